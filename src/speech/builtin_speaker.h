@@ -13,20 +13,22 @@ class SpeechLayer;
 
 // Where the built-in path sends words: the rule translator and the synthesizer.
 class PhoneticVoice {
-public:
+  public:
     virtual ~PhoneticVoice() = default;
     virtual std::string TranslateText(std::string_view text) = 0;
     virtual void SpeakPhonetic(std::string_view phonetic, bool spell_punctuation) = 0;
 };
 
 class BuiltInSpeaker {
-public:
+  public:
     BuiltInSpeaker(SpeechLayer& layer, PhoneticVoice& voice);
     void SpeakBuiltIn(std::string_view text);
     void PunctuationPause(std::string_view rest);
     void Pause(int milliseconds);
 
-private:
+  private:
+    void SpeakWords(std::string_view run);
+    void SpeakSymbol(std::string_view rest, uint8_t& last_symbol, int& repeats);
     SpeechLayer& layer_;
     PhoneticVoice& voice_;
 };

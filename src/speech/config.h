@@ -11,7 +11,7 @@
 namespace speech {
 
 class Config {
-public:
+  public:
     // `start_folder` is the current directory at program start (a Windows path).
     Config(const platform::Paths& paths, const platform::Profile& profile,
            std::string start_folder);
@@ -23,7 +23,7 @@ public:
     const std::string& StartFolder() const { return startFolder_; }
     const platform::Profile& Profile() const { return profile_; }
 
-private:
+  private:
     std::string FileName() const;
     std::string Replacement(const std::string& file) const;
     const platform::Paths& paths_;

@@ -17,13 +17,14 @@ std::string NumberWords(uint64_t n);
 std::string NumberWordFile(std::string_view word);
 
 class NumberSpeaker {
-public:
+  public:
     explicit NumberSpeaker(SpeechLayer& layer);
     void SpeakNumberWords(std::string_view words, bool feminine);
     void SayTime();
 
-private:
+  private:
     void PlayBuffer();
+    void AppendWordFile(const std::string& file);
     SpeechLayer& layer_;
     std::string buffer_;  // 44-byte header + up to 30000 samples
     size_t length_ = 0;

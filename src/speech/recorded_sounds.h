@@ -12,7 +12,7 @@ namespace speech {
 class SpeechLayer;
 
 class RecordedSounds {
-public:
+  public:
     explicit RecordedSounds(SpeechLayer& layer);
 
     void SayChar(uint8_t c);
@@ -28,7 +28,7 @@ public:
     // programSoundFolder; name + ".wav".
     std::string NamedSoundFile(std::string_view name) const;
 
-private:
+  private:
     SpeechLayer& layer_;
     std::array<uint8_t, 44 + 256> click_{};
     std::array<uint8_t, 44 + 512> bump_{};

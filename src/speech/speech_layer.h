@@ -36,6 +36,7 @@ struct SpeechState {
 
 struct SpeechParts {
     console::Console& console;
+    const platform::Paths& paths;
     wave::WavePlayer& player;
     const Config& config;
     VoiceDatabase& database;
@@ -44,7 +45,7 @@ struct SpeechParts {
 };
 
 class SpeechLayer : public diphone::SoundSink {
-public:
+  public:
     explicit SpeechLayer(const SpeechParts& parts);
 
     void WriteSpeak(std::string_view text);
@@ -72,6 +73,7 @@ public:
     SpeechState& State() { return state_; }
     const SpeechState& State() const { return state_; }
     console::Console& Console() { return console_; }
+    const platform::Paths& Paths() const { return paths_; }
     wave::WavePlayer& Player() { return player_; }
     const Config& Configuration() const { return config_; }
     VoiceDatabase& Database() { return database_; }
@@ -79,8 +81,9 @@ public:
     NumberSpeaker& Numbers() { return numbers_; }
     BuiltInSpeaker& BuiltIn() { return builtIn_; }
 
-private:
+  private:
     console::Console& console_;
+    const platform::Paths& paths_;
     wave::WavePlayer& player_;
     const Config& config_;
     VoiceDatabase& database_;

@@ -9,7 +9,7 @@
 namespace speech {
 
 class SpeechServer {
-public:
+  public:
     virtual ~SpeechServer() = default;
     virtual bool ServerStart(int voice, int speed, int pitch, std::string_view output_file,
                              int type) = 0;
@@ -21,7 +21,7 @@ public:
 
 // No server installed: starts fail, nothing is ever busy.
 class NoSpeechServer : public SpeechServer {
-public:
+  public:
     bool ServerStart(int, int, int, std::string_view, int) override { return false; }
     void ServerSpeak(std::string_view) override {}
     bool ServerBusy(int) override { return false; }

@@ -8,7 +8,7 @@
 namespace speech {
 
 class VoiceDatabase {
-public:
+  public:
     virtual ~VoiceDatabase() = default;
     virtual void SetBaseName(const std::string& name) = 0;
     virtual std::string BaseName() const = 0;
