@@ -17,14 +17,20 @@ namespace wave {
 
 constexpr int kBlockCount = 4;
 constexpr uint32_t kBlockSize = 65534;
+// The device is always handed at least this many bytes per block.
+constexpr uint32_t kMinBlockLength = 256;
 
 class WavePlayer {
-public:
+  public:
     WavePlayer(console::Console& console, platform::WaveOut& device, const platform::Paths& paths);
+    ~WavePlayer();
+    WavePlayer(const WavePlayer&) = delete;
+    WavePlayer& operator=(const WavePlayer&) = delete;
 
-    // Plays `length` bytes; may rewrite `data` in place when periodDrop applies. 0, or the
-    // nonzero result of opening the device. Returns once the last block is queued.
-    int PlayBuffer(uint8_t* data, uint32_t length, uint32_t rate, uint16_t bits,
+    // Plays `length` bytes of PCM. 0, or the nonzero result of opening the device. Returns once
+    // the last block is queued. The caller's bytes are never changed: periodDrop works on a
+    // copy of each piece.
+    int PlayBuffer(const uint8_t* data, uint32_t length, uint32_t rate, uint16_t bits,
                    uint16_t channels);
     // Plays a WAVE image held in memory (`size` bounds every read of it).
     void PlayWaveImage(const uint8_t* image, size_t size);
@@ -33,9 +39,11 @@ public:
     int PlayWaveFile(std::string_view file_name);
     bool IsPlaying();
     void StopPlayback();
+    // The wave-done hook: `block` is the number (1..4) the device gave back.
     void OnBlockDone(uint32_t block);
 
-    // Drops alternate pitch periods in place; returns the new length in bytes.
+    // Drops alternate pitch periods in place; returns the new length in bytes. 16-bit input
+    // comes out as 8-bit unsigned samples.
     static uint32_t CutPeriods(uint8_t* piece, uint32_t length, int bits, uint32_t rate);
 
     bool stopOnKey = true;
@@ -43,11 +51,15 @@ public:
     bool periodDrop = false;
 
     int QueuedBlocks() const { return queued_; }
+    bool DeviceOpen() const { return open_; }
 
-private:
+  private:
     int OpenDevice();
     int SelectFormat(uint32_t rate, uint16_t bits, uint16_t channels);
     bool SubmitBlock(const uint8_t* data, uint32_t length);
+    bool WaitForFreeBlock();
+    int TakeBlock();
+    bool StopIfKeyWaiting();
 
     console::Console& console_;
     platform::WaveOut& device_;
@@ -56,8 +68,10 @@ private:
     platform::WaveFormat format_;
     int nextBlock_ = 0;
     int queued_ = 0;
+    std::array<bool, kBlockCount> busy_{};
     std::array<std::vector<uint8_t>, kBlockCount> blocks_;
     std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> cutPiece_;
 };
 
 }  // namespace wave
