@@ -13,11 +13,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 class Paths {
-public:
+  public:
     // `drives` maps an upper-case drive letter to a native folder.
     explicit Paths(std::map<char, std::string> drives);
 
@@ -26,7 +27,7 @@ public:
     static std::map<char, std::string> DrivesFromEnvironment(const std::string& default_drive_c);
 
     // The absolute Windows form of `path` ("C:\TARVEL\som"), with "." and ".." resolved; empty
-    // when the path names a drive that does not exist.
+    // when the path is empty or names a drive that is not mapped. A path ends at its first NUL.
     std::string Absolute(std::string_view path) const;
     // The native path of `path`: existing names matched without regard to case, names that do
     // not exist kept as written. Empty when the drive is not mapped.
@@ -48,7 +49,11 @@ public:
     // GetWindowsDirectory: "C:\WINDOWS".
     std::string WindowsDirectory() const { return "C:\\WINDOWS"; }
 
-private:
+  private:
+    // The drive and the names of `path` made absolute; false for an empty path or an unmapped
+    // drive.
+    bool Resolve(std::string_view path, char& drive, std::vector<std::string>& names) const;
+
     std::map<char, std::string> drives_;
     std::map<char, std::string> current_;  // per drive, absolute without drive: "\tarvel"
     char currentDrive_ = 'C';

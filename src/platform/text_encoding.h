@@ -23,4 +23,10 @@ bool IsValidUtf8(std::string_view text);
 // -1 when malformed) and the code point.
 int DecodeUtf8(std::string_view text, char32_t& code_point);
 
+// The upper-case form of a Windows-1252 letter (ASCII and the accented letters, "ç" -> "Ç",
+// "ÿ" -> "Ÿ"); other bytes come back unchanged.
+char UpperCp1252(char byte);
+// Whether two Windows-1252 texts are equal without regard to case.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 }  // namespace platform

@@ -1,0 +1,221 @@
+// Windows paths on a Linux file system: drive letters mapped to folders, per-drive current
+// directories, and names matched without regard to case when the exact name is not there.
+#include "platform/paths.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/text_encoding.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool IsDriveLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char UpperDrive(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// Appends the names of `text` to `names`, applying "." and ".." as they come; ".." at the root
+// stays at the root, as on Windows.
+void AppendNames(std::string_view text, std::vector<std::string>& names) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !IsSeparator(text[end]))
+            ++end;
+        const std::string_view name = text.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.emplace_back(name);
+        }
+        start = end + 1;
+    }
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    if (names.empty()) return "\\";
+    std::string out;
+    for (const auto& name : names)
+        out += "\\" + name;
+    return out;
+}
+
+// A native folder in the form the drive map keeps: absolute, normal, no trailing "/".
+std::string NormalFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::path path = fs::absolute(fs::path(folder), ec);
+    if (ec) return {};
+    std::string out = path.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+bool EntryExists(const std::string& native) {
+    struct stat info {};
+    return ::lstat(native.c_str(), &info) == 0;
+}
+
+// The entry of `folder` whose name equals `name` (UTF-8) without regard to case; the smallest
+// such name when several differ only in case, so the choice does not depend on the directory
+// order. Empty when there is none.
+std::string FindNoCase(const std::string& folder, const std::string& windows_name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    std::string best;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        const std::string as_cp1252 = Utf8ToCp1252(entry);
+        // Names with characters outside Windows-1252 have no Windows form to match.
+        if (Cp1252ToUtf8(as_cp1252) != entry) continue;
+        if (!EqualNoCase(as_cp1252, windows_name)) continue;
+        if (best.empty() || entry < best) best = entry;
+    }
+    return best;
+}
+
+}  // namespace
+
+Paths::Paths(std::map<char, std::string> drives) {
+    for (const auto& [letter, folder] : drives) {
+        if (!IsDriveLetter(letter) || folder.empty()) continue;
+        std::string normal = NormalFolder(folder);
+        if (!normal.empty()) drives_[UpperDrive(letter)] = normal;
+    }
+}
+
+std::map<char, std::string> Paths::DrivesFromEnvironment(const std::string& default_drive_c) {
+    std::map<char, std::string> drives;
+    if (!default_drive_c.empty()) drives['C'] = default_drive_c;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string variable = std::string("KORVAL_DRIVE_") + letter;
+        const char* value = std::getenv(variable.c_str());
+        if (value != nullptr && *value != '\0') drives[letter] = value;
+    }
+    return drives;
+}
+
+bool Paths::Resolve(std::string_view path, char& drive, std::vector<std::string>& names) const {
+    // The Windows functions take C strings: a path ends at its first NUL.
+    path = path.substr(0, path.find('\0'));
+    if (path.empty()) return false;
+    drive = currentDrive_;
+    if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
+        drive = UpperDrive(path[0]);
+        path.remove_prefix(2);
+    }
+    if (drives_.find(drive) == drives_.end()) return false;
+    names.clear();
+    if (path.empty() || !IsSeparator(path[0])) {
+        auto current = current_.find(drive);
+        if (current != current_.end()) AppendNames(current->second, names);
+    }
+    AppendNames(path, names);
+    return true;
+}
+
+std::string Paths::Absolute(std::string_view path) const {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (!Resolve(path, drive, names)) return {};
+    return std::string(1, drive) + ":" + JoinNames(names);
+}
+
+std::string Paths::ToNative(std::string_view path) const {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (!Resolve(path, drive, names)) return {};
+    std::string native = drives_.at(drive);
+    bool matching = true;  // once a name is missing, the names under it cannot exist either
+    for (const auto& name : names) {
+        const std::string utf8 = Cp1252ToUtf8(name);
+        std::string prefix = native == "/" ? "" : native;
+        if (matching && !EntryExists(prefix + "/" + utf8)) {
+            std::string found = FindNoCase(native, name);
+            if (!found.empty()) {
+                native = prefix + "/" + found;
+                continue;
+            }
+            matching = false;
+        }
+        native = prefix + "/" + utf8;
+    }
+    return native;
+}
+
+std::optional<std::string> Paths::FromNative(const std::string& native) const {
+    if (native.empty() || native[0] != '/') return std::nullopt;
+    std::string normal = fs::path(native).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    // The longest folder wins, so a drive mapped inside another drive's folder is found.
+    const std::pair<const char, std::string>* best = nullptr;
+    for (const auto& entry : drives_) {
+        const std::string& folder = entry.second;
+        const bool inside = normal == folder || folder == "/" ||
+                            (normal.size() > folder.size() && normal.starts_with(folder) &&
+                             normal[folder.size()] == '/');
+        if (inside && (best == nullptr || folder.size() > best->second.size())) best = &entry;
+    }
+    if (best == nullptr) return std::nullopt;
+    const std::string rest = normal.substr(std::min(normal.size(), best->second.size()));
+    const std::string windows = Utf8ToCp1252(rest);
+    // A name with characters outside Windows-1252, or with a backslash in it, has no Windows
+    // form.
+    if (Cp1252ToUtf8(windows) != rest || rest.find('\\') != std::string::npos) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    AppendNames(windows, names);
+    return std::string(1, best->first) + ":" + JoinNames(names);
+}
+
+bool Paths::FileExists(std::string_view path) const {
+    const std::string native = ToNative(path);
+    std::error_code ec;
+    return !native.empty() && fs::is_regular_file(native, ec);
+}
+
+bool Paths::DirectoryExists(std::string_view path) const {
+    const std::string native = ToNative(path);
+    std::error_code ec;
+    return !native.empty() && fs::is_directory(native, ec);
+}
+
+bool Paths::SetCurrentDirectory(std::string_view path) {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (!Resolve(path, drive, names)) return false;
+    if (!DirectoryExists(std::string(1, drive) + ":" + JoinNames(names))) return false;
+    current_[drive] = JoinNames(names);
+    currentDrive_ = drive;
+    return true;
+}
+
+std::string Paths::CurrentDirectory() const {
+    return CurrentDirectoryOf(currentDrive_);
+}
+
+std::string Paths::CurrentDirectoryOf(char drive) const {
+    drive = UpperDrive(drive);
+    auto current = current_.find(drive);
+    return std::string(1, drive) + ":" + (current == current_.end() ? "\\" : current->second);
+}
+
+}  // namespace platform
