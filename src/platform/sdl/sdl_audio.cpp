@@ -1,0 +1,329 @@
+// The sound device on SDL: the mixer that converts and sums the wave-out and tone streams, the
+// one SDL audio device that runs it from its callback, and the WaveOut and TonePlayer faces the
+// program sees.
+#include "platform/sdl/sdl_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::sdl {
+namespace {
+
+// About 10 ms at 48 000 Hz: a key silences the sound within one such buffer.
+constexpr Uint16 kDeviceSamples = 512;
+constexpr int kPreferredRate = 48000;
+constexpr int kPreferredChannels = 2;
+
+bool Playable(const WaveFormat& format) {
+    return (format.bits == 8 || format.bits == 16) &&
+           (format.channels == 1 || format.channels == 2) && format.rate > 0;
+}
+
+size_t FrameBytes(const WaveFormat& format) {
+    return static_cast<size_t>(format.bits / 8) * format.channels;
+}
+
+size_t FramesIn(size_t length, const WaveFormat& format) {
+    return Playable(format) ? length / FrameBytes(format) : 0;
+}
+
+// One sample as a 16-bit value: 8-bit sound is unsigned around 128, 16-bit is signed
+// little-endian.
+double SampleAt(const uint8_t* data, const WaveFormat& format, size_t frame, int channel) {
+    const size_t at = frame * FrameBytes(format) + static_cast<size_t>(channel) * (format.bits / 8);
+    if (format.bits == 8) return (data[at] - 128) * 256.0;
+    return static_cast<int16_t>(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)));
+}
+
+int16_t Clamp(double value) {
+    return static_cast<int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
+}
+
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+AudioMixer::AudioMixer(Host& host, int out_rate, int out_channels)
+    : host_(host), outRate_(out_rate), outChannels_(out_channels) {}
+
+void AudioMixer::SetOutput(int out_rate, int out_channels) {
+    outRate_ = out_rate;
+    outChannels_ = out_channels;
+}
+
+void AudioMixer::Queue(uint32_t block, const uint8_t* data, uint32_t length,
+                       const WaveFormat& format) {
+    Block entry;
+    entry.number = block;
+    entry.data = data;
+    entry.frames = data == nullptr ? 0 : FramesIn(length, format);
+    entry.format = format;
+    blocks_.push_back(entry);
+}
+
+bool AudioMixer::Holds(uint32_t block) const {
+    return std::any_of(blocks_.begin(), blocks_.end(),
+                       [block](const Block& entry) { return entry.number == block; });
+}
+
+void AudioMixer::ReturnAll() {
+    for (const Block& entry : blocks_)
+        host_.Post({MessageKind::WaveDone, entry.number});
+    blocks_.clear();
+    position_ = 0;
+}
+
+void AudioMixer::SetTone(std::vector<uint8_t> samples, const WaveFormat& format) {
+    toneFrames_ = FramesIn(samples.size(), format);
+    tone_ = std::move(samples);
+    toneFormat_ = format;
+    tonePosition_ = 0;
+}
+
+void AudioMixer::StopTone() {
+    tone_.clear();
+    toneFrames_ = 0;
+    tonePosition_ = 0;
+}
+
+double AudioMixer::Step(const WaveFormat& format) const {
+    return static_cast<double>(format.rate) / outRate_;
+}
+
+// Gives back every block whose frames have all been taken. The position carries over into a
+// following block of the same format, so that a sound cut into blocks plays seamlessly.
+void AudioMixer::FinishBlocks() {
+    while (!blocks_.empty() && position_ >= static_cast<double>(blocks_.front().frames)) {
+        const Block done = blocks_.front();
+        blocks_.pop_front();
+        host_.Post({MessageKind::WaveDone, done.number});
+        if (blocks_.empty() || !(blocks_.front().format == done.format)) {
+            position_ = 0;
+        } else {
+            position_ -= static_cast<double>(done.frames);
+        }
+    }
+}
+
+AudioMixer::Stereo AudioMixer::NextWaveFrame() {
+    FinishBlocks();
+    if (blocks_.empty()) return {};
+    const Block& block = blocks_.front();
+    const size_t index = static_cast<size_t>(position_);
+    const double fraction = position_ - static_cast<double>(index);
+    const int right = block.format.channels == 2 ? 1 : 0;
+    auto at = [right](const Block& from, size_t frame) {
+        return Stereo{SampleAt(from.data, from.format, frame, 0),
+                      SampleAt(from.data, from.format, frame, right)};
+    };
+    const Stereo first = at(block, index);
+    Stereo second = first;
+    if (index + 1 < block.frames) {
+        second = at(block, index + 1);
+    } else if (blocks_.size() > 1 && blocks_[1].format == block.format && blocks_[1].frames > 0) {
+        second = at(blocks_[1], 0);
+    }
+    const Stereo result{first.left + (second.left - first.left) * fraction,
+                        first.right + (second.right - first.right) * fraction};
+    position_ += Step(block.format);
+    FinishBlocks();
+    return result;
+}
+
+AudioMixer::Stereo AudioMixer::NextToneFrame() {
+    if (toneFrames_ == 0) return {};
+    const size_t index = static_cast<size_t>(tonePosition_);
+    const size_t next = (index + 1) % toneFrames_;
+    const double fraction = tonePosition_ - static_cast<double>(index);
+    const int right = toneFormat_.channels == 2 ? 1 : 0;
+    const uint8_t* data = tone_.data();
+    const double left0 = SampleAt(data, toneFormat_, index, 0);
+    const double left1 = SampleAt(data, toneFormat_, next, 0);
+    const double right0 = SampleAt(data, toneFormat_, index, right);
+    const double right1 = SampleAt(data, toneFormat_, next, right);
+    tonePosition_ = std::fmod(tonePosition_ + Step(toneFormat_), static_cast<double>(toneFrames_));
+    return {left0 + (left1 - left0) * fraction, right0 + (right1 - right0) * fraction};
+}
+
+void AudioMixer::Mix(int16_t* out, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        const Stereo wave = NextWaveFrame();
+        const Stereo tone = NextToneFrame();
+        const double left = wave.left + tone.left;
+        const double right = wave.right + tone.right;
+        if (outChannels_ == 1) {
+            out[0] = Clamp((left + right) / 2);
+        } else {
+            out[0] = Clamp(left);
+            out[1] = Clamp(right);
+            for (int c = 2; c < outChannels_; ++c)
+                out[c] = 0;
+        }
+        out += outChannels_;
+    }
+}
+
+SdlAudioDevice::SdlAudioDevice(Host& host) : mixer_(host, kPreferredRate, kPreferredChannels) {}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioDevice::Start() {
+    if (device_ != 0) return true;
+    if (failed_) return false;
+    if (OpenWithCurrentDriver()) return true;
+    // SDL never picks its dummy driver by itself; asking for it keeps the game's timing on a
+    // machine without sound.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool opened = OpenWithCurrentDriver();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    failed_ = !opened;
+    return opened;
+}
+
+bool SdlAudioDevice::OpenWithCurrentDriver() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = kPreferredRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kPreferredChannels;
+    want.samples = kDeviceSamples;
+    want.callback = &SdlAudioDevice::Fill;
+    want.userdata = this;
+    SDL_AudioSpec have;
+    SDL_zero(have);
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ != 0 && (have.freq <= 0 || have.channels == 0)) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver_ = name != nullptr ? name : "";
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mixer_.SetOutput(have.freq, have.channels);
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SDLCALL SdlAudioDevice::Fill(void* self, Uint8* stream, int length) {
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    std::lock_guard<std::mutex> lock(device->mutex_);
+    const int channels = device->mixer_.OutputChannels();
+    const int frame_bytes = static_cast<int>(sizeof(int16_t)) * channels;
+    // Mixed through a local buffer: SDL's stream carries no alignment promise for int16_t.
+    int16_t mixed[2048];
+    const int chunk_frames = static_cast<int>(std::size(mixed)) / channels;
+    int done = 0;
+    while (length - done >= frame_bytes) {
+        const int frames = std::min(chunk_frames, (length - done) / frame_bytes);
+        device->mixer_.Mix(mixed, frames);
+        std::memcpy(stream + done, mixed, static_cast<size_t>(frames * frame_bytes));
+        done += frames * frame_bytes;
+    }
+    if (done < length) std::memset(stream + done, 0, static_cast<size_t>(length - done));
+}
+
+void SdlAudioDevice::Queue(uint32_t block, const uint8_t* data, uint32_t length,
+                           const WaveFormat& format) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.Queue(block, data, length, format);
+}
+
+bool SdlAudioDevice::Holds(uint32_t block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mixer_.Holds(block);
+}
+
+void SdlAudioDevice::ReturnAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.ReturnAll();
+}
+
+void SdlAudioDevice::SetTone(std::vector<uint8_t> samples, const WaveFormat& format) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.SetTone(std::move(samples), format);
+}
+
+void SdlAudioDevice::StopTone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.StopTone();
+}
+
+int SdlWaveOut::Open(const WaveFormat& format) {
+    if (!Playable(format)) return kWaveBadFormat;
+    if (!device_.Start()) return kMmNoDriver;
+    open_ = true;
+    format_ = format;
+    return kMmNoError;
+}
+
+int SdlWaveOut::Write(uint32_t block, const uint8_t* data, uint32_t length) {
+    if (!open_) return kMmInvalidHandle;
+    device_.Queue(block, data, length, format_);
+    return kMmNoError;
+}
+
+int SdlWaveOut::Unprepare(uint32_t block) {
+    return device_.Holds(block) ? kWaveStillPlaying : kMmNoError;
+}
+
+void SdlWaveOut::Reset() {
+    device_.ReturnAll();
+}
+
+// Blocks still queued come back as on a reset, so that the device never keeps a pointer into
+// blocks the program already counts as free.
+void SdlWaveOut::Close() {
+    device_.ReturnAll();
+    open_ = false;
+}
+
+// The tone image as it is read (the canonical header):
+//
+//   offset size field
+//   0      4    "RIFF"
+//   22     2    channels          1 or 2
+//   24     4    sample rate
+//   34     2    bits per sample   8 or 16
+//   40     4    data size         cut to what the image holds
+//   44          samples
+void SdlTonePlayer::PlayLoop(const uint8_t* image, size_t size) {
+    constexpr size_t kHeader = 44;
+    if (image == nullptr || size < kHeader || std::memcmp(image, "RIFF", 4) != 0) {
+        device_.StopTone();
+        return;
+    }
+    const WaveFormat format{Get32(image + 24), Get16(image + 34), Get16(image + 22)};
+    const size_t length = std::min<size_t>(Get32(image + 40), size - kHeader);
+    if (!Playable(format) || !device_.Start()) {
+        device_.StopTone();
+        return;
+    }
+    device_.SetTone(std::vector<uint8_t>(image + kHeader, image + kHeader + length), format);
+}
+
+void SdlTonePlayer::Stop() {
+    device_.StopTone();
+}
+
+}  // namespace platform::sdl

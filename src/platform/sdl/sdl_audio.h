@@ -1,0 +1,138 @@
+// The sound device on SDL: one SDL audio device opened once at a fixed 16-bit output format,
+// whose callback mixes the wave-out stream (blocks in their own PCM format, converted on the fly)
+// and the looping tone stream. Finished blocks go back to the program only as WaveDone messages
+// posted to the host; no other program state is touched from the audio thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/sound.h"
+
+namespace platform::sdl {
+
+// The answer of WaveOut::Open for a format the device cannot play.
+constexpr int kWaveBadFormat = 32;
+
+// Mixes the two streams into interleaved 16-bit output frames, converting each source's rate
+// with linear interpolation. Not thread-safe: its owner serialises every call.
+class AudioMixer {
+  public:
+    AudioMixer(Host& host, int out_rate, int out_channels);
+
+    void SetOutput(int out_rate, int out_channels);
+    int OutputRate() const { return outRate_; }
+    int OutputChannels() const { return outChannels_; }
+
+    // Appends a block to the wave-out stream; `data` must stay valid until the block is posted
+    // back.
+    void Queue(uint32_t block, const uint8_t* data, uint32_t length, const WaveFormat& format);
+    bool Holds(uint32_t block) const;
+    // Empties the wave-out stream, posting every block that was in it, in order.
+    void ReturnAll();
+    bool Idle() const { return blocks_.empty(); }
+
+    // The tone stream: `samples` (PCM in `format`) over and over until StopTone.
+    void SetTone(std::vector<uint8_t> samples, const WaveFormat& format);
+    void StopTone();
+
+    // Fills `frames` output frames, posting each block whose last sample has been taken.
+    void Mix(int16_t* out, int frames);
+
+  private:
+    struct Block {
+        uint32_t number = 0;
+        const uint8_t* data = nullptr;
+        size_t frames = 0;
+        WaveFormat format;
+    };
+    struct Stereo {
+        double left = 0;
+        double right = 0;
+    };
+    Stereo NextWaveFrame();
+    Stereo NextToneFrame();
+    void FinishBlocks();
+    double Step(const WaveFormat& format) const;
+
+    Host& host_;
+    int outRate_;
+    int outChannels_;
+    std::deque<Block> blocks_;
+    double position_ = 0;  // in frames of the front block
+    std::vector<uint8_t> tone_;
+    WaveFormat toneFormat_;
+    size_t toneFrames_ = 0;
+    double tonePosition_ = 0;
+};
+
+// The one SDL audio device of the program. It opens on first use: SDL's default driver first,
+// and SDL's dummy driver when that fails, so a machine without sound runs silently at real speed.
+class SdlAudioDevice {
+  public:
+    explicit SdlAudioDevice(Host& host);
+    ~SdlAudioDevice();
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    // Opens the device if it is not open; false when no driver at all would open it.
+    bool Start();
+    bool Started() const { return device_ != 0; }
+    int OutputRate() const { return mixer_.OutputRate(); }
+    int OutputChannels() const { return mixer_.OutputChannels(); }
+    // The SDL driver in use ("pulseaudio", "alsa", "dummy", "disk", ...); empty before Start.
+    const std::string& Driver() const { return driver_; }
+
+    void Queue(uint32_t block, const uint8_t* data, uint32_t length, const WaveFormat& format);
+    bool Holds(uint32_t block);
+    void ReturnAll();
+    void SetTone(std::vector<uint8_t> samples, const WaveFormat& format);
+    void StopTone();
+
+  private:
+    bool OpenWithCurrentDriver();
+    static void SDLCALL Fill(void* self, Uint8* stream, int length);
+
+    std::mutex mutex_;  // between the audio callback and the program's thread
+    AudioMixer mixer_;
+    SDL_AudioDeviceID device_ = 0;
+    bool failed_ = false;
+    std::string driver_;
+};
+
+// The wave-out device on the shared SDL audio device. Every format is played as it comes:
+// opening only checks it.
+class SdlWaveOut : public WaveOut {
+  public:
+    explicit SdlWaveOut(SdlAudioDevice& device) : device_(device) {}
+    int Open(const WaveFormat& format) override;
+    int Write(uint32_t block, const uint8_t* data, uint32_t length) override;
+    int Unprepare(uint32_t block) override;
+    void Reset() override;
+    void Close() override;
+
+  private:
+    SdlAudioDevice& device_;
+    bool open_ = false;
+    WaveFormat format_;
+};
+
+// The looping tone of the Braille mode changes, as the second stream of the same device.
+class SdlTonePlayer : public TonePlayer {
+  public:
+    explicit SdlTonePlayer(SdlAudioDevice& device) : device_(device) {}
+    void PlayLoop(const uint8_t* image, size_t size) override;
+    void Stop() override;
+
+  private:
+    SdlAudioDevice& device_;
+};
+
+}  // namespace platform::sdl
