@@ -1,25 +1,58 @@
 // The deterministic backend for tests: a virtual clock that moves only when the program sleeps
 // or waits, a window that keeps what the console shows, a wave-out device whose blocks play for
-// exactly their duration on that clock, and a script of keys. A wait with nothing left due ends
-// the run with the screen printed, so no test can hang and none depends on the machine's speed.
+// exactly their duration on that clock, a tone player that records its tones, and a script of
+// keys. A wait with nothing left due ends the run with the screen printed, so no test can hang
+// and none depends on the machine's speed.
 //
 //   VirtualBackend vb;
-//   vb.Script().WhenScreenShows("Deseja instruções?").Type("n")
-//              .Key(vk::kRight)                 // once the program is idle
-//              .AfterMs(300).Key(vk::kEscape);  // 300 ms after the previous step
+//   console::Console con(vb.Host(), vb.Window(), vb.Tones());
+//   vb.Script().WhenScreenShows("Deseja instruções?").Type("n")  // once the text is shown
+//              .Key(vk::kRight)                                 // once the program is idle
+//              .AfterMs(300).Key(vk::kEscape)                   // 300 ms after the last step
+//              .AfterSoundMs(500).Key(vk::kDown)                // after 500 ms more of sound
+//              .WhenIdle().Close();                             // the close button
 //   RunResult r = vb.Run([&] { game.RunGame(); });
 //   EXPECT_EQ(r.exitCode, 0);
+//   EXPECT_TRUE(vb.Window().Shows("Parabéns"));
+//
+// The script. Steps run in the order written; each waits for its condition, which is counted
+// from the moment the step before it fired:
+//   WhenIdle()          the program waits for a message (WaitMessage) and nothing else is due:
+//                       no sound playing, no scheduled event. The default condition.
+//   WhenScreenShows(t)  the window shows t within one row (checked whenever the program peeks,
+//                       waits or sleeps).
+//   AfterMs(n)          n virtual milliseconds after the previous step fired (or the start).
+//   AtMs(n)             at virtual time n.
+//   AfterSoundMs(n)     once n more milliseconds of wave-out sound have played.
+// Actions (each closes one step): Key (down and up), Down, Up, Type, Char, Post, Close, Quit,
+// Call. Keys carry their Char message where a keyboard gives one (letters, digits, space,
+// Enter 13, Backspace 8, Esc 27, Tab 9, Ctrl+letter its control byte); keys pressed with Alt and
+// without Ctrl, and F10, come as system keys, as Windows sends them.
+//
+// The clock. Sleep(n) moves it by n ms; WaitMessage moves it to the next thing due (the end of
+// a sound block, a scheduled event, a timed script step). Things due at the same instant happen
+// in this order: sound blocks coming back, scheduled events, script steps. The clock counts
+// microseconds, so that blocks of any length play exactly their duration.
+//
+// The end of a run. ExitProcess runs the exit steps (last registered first) and throws
+// ProgramExit; Run catches it and returns its code. A WaitMessage with nothing left due, a run
+// past the time limit, or a busy loop that peeks a million times without the clock moving throws
+// Stalled; Run catches it, returns stalled = true with the reason and the screen, and adds a test
+// failure unless asked not to.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/message.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 
@@ -36,35 +69,38 @@ struct Stalled {
 
 class VirtualBackend;
 
-// A step of the script: a condition, then the messages it posts (or a callback).
+// Builds the script: a condition, then the action that closes the step.
 class ScriptBuilder {
-public:
+  public:
     explicit ScriptBuilder(VirtualBackend& backend) : backend_(backend) {}
 
     // Conditions for the next action (the default is WhenIdle).
-    ScriptBuilder& WhenIdle();  // the program waits and nothing else is due
+    ScriptBuilder& WhenIdle();
     ScriptBuilder& WhenScreenShows(std::string_view utf8_text);
-    ScriptBuilder& AfterMs(uint32_t milliseconds);  // after the previous step fired
-    ScriptBuilder& AtMs(uint32_t milliseconds);     // at a virtual time
-    // After this much sound has been played since the previous step fired.
+    ScriptBuilder& AfterMs(uint32_t milliseconds);
+    ScriptBuilder& AtMs(uint32_t milliseconds);
     ScriptBuilder& AfterSoundMs(uint32_t milliseconds);
 
     // Actions. Each completes the pending condition into one step.
-    ScriptBuilder& Key(uint32_t virtual_key, uint8_t mods = 0);  // down, up
-    ScriptBuilder& Down(uint32_t virtual_key, uint8_t mods = 0);
+    ScriptBuilder& Key(uint32_t virtual_key, uint8_t mods = 0);   // down (with its Char), up
+    ScriptBuilder& Down(uint32_t virtual_key, uint8_t mods = 0);  // down (with its Char)
     ScriptBuilder& Up(uint32_t virtual_key, uint8_t mods = 0);
-    // Each character (UTF-8 here, Windows-1252 to the program) as key down, Char, key up.
+    // Each character (UTF-8 here, Windows-1252 to the program) as key down, Char, key up; a
+    // character without a key of its own (accented letters, punctuation) as its Char alone.
+    // "\n" is Enter.
     ScriptBuilder& Type(std::string_view utf8_text);
-    ScriptBuilder& Char(uint8_t byte);  // a Char message alone
+    ScriptBuilder& Char(uint8_t byte, uint8_t mods = 0);  // a Char message alone
     ScriptBuilder& Post(const Message& message);
     ScriptBuilder& Close();  // the close button
     ScriptBuilder& Quit();   // a quit message
     ScriptBuilder& Call(std::function<void()> action);
 
-    // Several keys, each after the program is idle again.
+    // Several keys: the first under the pending condition, each further one once the program
+    // is idle again.
     ScriptBuilder& Keys(std::initializer_list<uint32_t> virtual_keys);
 
-private:
+  private:
+    ScriptBuilder& AddMessages(std::vector<Message> messages);
     VirtualBackend& backend_;
 };
 
@@ -76,37 +112,49 @@ struct ScriptStep {
     std::function<void()> action;
 };
 
+// The messages a keyboard gives for one key press (down with its Char) or release.
+std::vector<Message> KeyPressMessages(uint32_t virtual_key, uint8_t mods);
+std::vector<Message> KeyReleaseMessages(uint32_t virtual_key, uint8_t mods);
+
 class VirtualHost : public Host {
-public:
+  public:
     explicit VirtualHost(VirtualBackend& backend) : backend_(backend) {}
-    void Post(const Message& message) override;
+    void Post(const Message& message) override { queue_.push_back(message); }
     bool Peek(Message& message) override;
     void WaitMessage() override;
     void Sleep(uint32_t milliseconds) override;
-    uint32_t TickCount() override { return static_cast<uint32_t>(nowMs_); }
-    uint64_t PerformanceCounter() override { return nowMs_ * 1000000 + counterOffset_; }
+    uint32_t TickCount() override { return static_cast<uint32_t>(nowUs_ / 1000); }
+    uint64_t PerformanceCounter() override { return nowUs_ * 1000 + counterOffset_; }
     LocalTime Now() override;
     void AddExitStep(std::function<void()> step) override;
     [[noreturn]] void ExitProcess(int code) override;
 
-    uint64_t NowMs() const { return nowMs_; }
+    uint64_t NowMs() const { return nowUs_ / 1000; }
+    uint64_t NowUs() const { return nowUs_; }
     void SetLocalTimeAtStart(LocalTime t) { start_ = t; }
     // Added to the performance counter so that tests can vary the random seed.
     void SetCounterOffset(uint64_t offset) { counterOffset_ = offset; }
     const std::deque<Message>& Queue() const { return queue_; }
+    int Sleeps() const { return sleeps_; }
+    int Waits() const { return waits_; }
 
-private:
+  private:
     friend class VirtualBackend;
     VirtualBackend& backend_;
     std::deque<Message> queue_;
-    uint64_t nowMs_ = 0;
+    uint64_t nowUs_ = 0;
     uint64_t counterOffset_ = 0;
     LocalTime start_{10, 0, 0, 0};
     std::vector<std::function<void()>> exitSteps_;
+    bool exiting_ = false;
+    int sleeps_ = 0;
+    int waits_ = 0;
+    uint64_t peeksAtThisTime_ = 0;
+    uint64_t peekTimeUs_ = 0;
 };
 
 class VirtualWindow : public Window {
-public:
+  public:
     explicit VirtualWindow(VirtualBackend& backend) : backend_(backend) {}
 
     Size WorkArea() override { return workArea; }
@@ -116,7 +164,7 @@ public:
     FontMetrics MeasureFont() override { return font; }
     bool Create(const std::string& title, Size outer, const SizeLimits& limits) override;
     void Show(bool maximised) override;
-    void Destroy() override;
+    void Destroy() override { destroyed = true; }
     void SetTitle(const std::string& text) override { title = text; }
     void DrawText(int x, int y, const char* text, size_t count, Rgb text_colour,
                   Rgb background) override;
@@ -130,21 +178,28 @@ public:
     void HideCaret() override { caretShown = false; }
     void Beep() override { ++beeps; }
     void TakeSnapshot(Size size) override;
+    // Marks part of the client area for repainting, as an uncovered corner of the window would.
+    void InvalidateRect(const Rect& rect);
     void DrawMagnified(const Rect& source, Size destination) override;
     void DropSnapshot() override { snapshotTaken = false; }
 
-    // What the window shows, cell by cell (drawn text mapped back to cells by the font's cell
-    // size). Text is Windows-1252.
+    // What the window shows, cell by cell: drawn text is mapped back to cells by the font's
+    // cell size (aveCharWidth x height + externalLeading) and overhang. Text is Windows-1252.
     struct Cell {
         char ch = ' ';
         Rgb fg{192, 192, 192};
         Rgb bg{0, 0, 0};
     };
-    std::string RowText(int row) const;        // 80 characters, Windows-1252
-    std::string RowUtf8(int row) const;        // trailing blanks removed
-    std::string ScreenUtf8() const;            // 25 rows joined with '\n'
+    std::string RowText(int row) const;            // 80 characters, Windows-1252
+    std::string RowUtf8(int row) const;            // trailing blanks removed
+    std::string ScreenUtf8() const;                // 25 rows joined with '\n'
     bool Shows(std::string_view utf8_text) const;  // anywhere on the screen, within a row
-    const Cell& At(int column, int row) const { return cells_[row * 80 + column]; }
+    bool ShowsCp1252(std::string_view text) const;
+    // The cell; a blank cell for a place outside the screen.
+    const Cell& At(int column, int row) const;
+    // The cell under the caret's top-left corner, (-1, -1) when the caret is hidden.
+    int CaretColumn() const;
+    int CaretRow() const;
 
     // Settings a test may change before the console opens.
     Size workArea{1024, 738};
@@ -152,6 +207,7 @@ public:
     FontMetrics font{8, 16, 0, 12, 0};
     bool fontFails = false;
     bool active = true;
+    bool focusOnShow = true;  // Show posts SetFocus, as an activated window gets the focus
 
     // What happened.
     bool created = false;
@@ -163,72 +219,104 @@ public:
     Size outerSize;
     SizeLimits limits;
     Rect windowRect;
-    std::string title;
+    std::string title;  // Windows-1252
     bool caretShown = false;
     Rect caret;
     int beeps = 0;
     int scrollCopies = 0;
     int invalidations = 0;
+    int erasures = 0;               // invalidations that asked for the background to be erased
+    int textRuns = 0;               // DrawText calls
+    std::vector<Rect> updateRects;  // every rectangle handed out by TakeUpdateRect
     bool snapshotTaken = false;
     Size snapshotSize;
     std::vector<Rect> magnifiedSources;
+    Size magnifiedDestination;
 
-private:
+  private:
+    int CellWidth() const;
+    int CellHeight() const;
     VirtualBackend& backend_;
     std::vector<Cell> cells_ = std::vector<Cell>(80 * 25);
     bool updatePending_ = false;
-    bool paintPosted_ = false;
+    bool erasePending_ = false;
+    Rect updateRect_;
 };
 
 // One block handed to the virtual wave-out device.
 struct PlayedBlock {
+    uint32_t block = 0;  // the block number it comes back with
     WaveFormat format;
-    uint64_t startMs = 0;  // virtual time its first sample plays
-    uint64_t endMs = 0;    // virtual time it would end, or was cut off by Reset
+    uint64_t startUs = 0;  // virtual time its first sample plays
+    uint64_t endUs = 0;    // virtual time it ends, or was cut off by Reset or Close
+    uint64_t startMs = 0;  // the same in milliseconds (rounded down)
+    uint64_t endMs = 0;
     std::vector<uint8_t> data;
-    bool cut = false;
+    bool cut = false;  // did not play to its end (a block that never started has start = end)
 };
 
+// Microseconds that `length` bytes of `format` last, rounded up.
+uint64_t BlockDurationUs(const WaveFormat& format, uint32_t length);
+
 class VirtualWaveOut : public WaveOut {
-public:
+  public:
     explicit VirtualWaveOut(VirtualBackend& backend) : backend_(backend) {}
+    // kMmAllocated while already open, or the injected failure.
     int Open(const WaveFormat& format) override;
+    // kMmInvalidHandle when closed. The data is copied at once.
     int Write(uint32_t block, const uint8_t* data, uint32_t length) override;
+    // kWaveStillPlaying for a block that has not come back, else the injected code.
     int Unprepare(uint32_t block) override;
+    // Every queued block comes back at once (in order), the playing one cut where it was.
     void Reset() override;
+    // Stops the device; blocks still queued are cut and never come back.
     void Close() override;
 
     // Failure injection: the next `times` opens answer `code`; every unprepare answers `code`.
-    void FailOpen(int code, int times) { openFailCode_ = code; openFailures_ = times; }
+    void FailOpen(int code, int times) {
+        openFailCode_ = code;
+        openFailures_ = times;
+    }
     void FailUnprepare(int code) { unprepareCode_ = code; }
 
     bool IsOpen() const { return open_; }
+    bool IsPlaying() const { return !pending_.empty(); }
     const WaveFormat& Format() const { return format_; }
     int Opens() const { return opens_; }
     int OpenAttempts() const { return openAttempts_; }
+    int Closes() const { return closes_; }
+    int Resets() const { return resets_; }
     const std::vector<PlayedBlock>& Blocks() const { return blocks_; }
-    // Milliseconds of sound played so far (cut blocks count up to their cut).
-    uint64_t PlayedMs() const;
-    void ClearRecord() { blocks_.clear(); }
+    // All bytes of the blocks, in order (what was handed to the device).
+    std::vector<uint8_t> AllBytes() const;
+    // Sound played so far (cut blocks count up to their cut).
+    uint64_t PlayedUs() const;
+    uint64_t PlayedMs() const { return PlayedUs() / 1000; }
+    void ClearRecord();
 
-private:
+  private:
     friend class VirtualBackend;
-    void Finish(size_t index);
+    std::optional<uint64_t> NextDueUs() const;
+    // Gives back every block whose end has come.
+    bool FinishDue(uint64_t now_us);
     VirtualBackend& backend_;
     bool open_ = false;
     WaveFormat format_;
     int opens_ = 0;
     int openAttempts_ = 0;
+    int closes_ = 0;
+    int resets_ = 0;
     int openFailCode_ = 0;
     int openFailures_ = 0;
     int unprepareCode_ = 0;
-    uint64_t busyUntilMs_ = 0;
+    uint64_t busyUntilUs_ = 0;
     struct Pending {
-        size_t index;      // into blocks_
-        uint32_t block;    // the block number to give back
+        size_t index;    // into blocks_
+        uint32_t block;  // the block number to give back
     };
     std::deque<Pending> pending_;
     std::vector<PlayedBlock> blocks_;
+    uint64_t clearedUs_ = 0;  // sound played by blocks dropped with ClearRecord
 };
 
 struct PlayedTone {
@@ -236,16 +324,19 @@ struct PlayedTone {
     uint64_t startMs = 0;
     uint64_t stopMs = 0;
     bool stopped = false;
+    uint64_t DurationMs() const { return stopMs - startMs; }
 };
 
 class VirtualTonePlayer : public TonePlayer {
-public:
+  public:
     explicit VirtualTonePlayer(VirtualBackend& backend) : backend_(backend) {}
+    // A new tone ends the one playing.
     void PlayLoop(const uint8_t* image, size_t size) override;
     void Stop() override;
+    bool Playing() const { return !tones_.empty() && !tones_.back().stopped; }
     const std::vector<PlayedTone>& Tones() const { return tones_; }
 
-private:
+  private:
     VirtualBackend& backend_;
     std::vector<PlayedTone> tones_;
 };
@@ -257,9 +348,11 @@ struct RunResult {
 };
 
 class VirtualBackend {
-public:
+  public:
     VirtualBackend();
     ~VirtualBackend();
+    VirtualBackend(const VirtualBackend&) = delete;
+    VirtualBackend& operator=(const VirtualBackend&) = delete;
 
     VirtualHost& Host() { return host_; }
     VirtualWindow& Window() { return window_; }
@@ -268,28 +361,42 @@ public:
     ScriptBuilder& Script() { return builder_; }
 
     // Runs `program` until it ends the process, returns, or stalls. A stall also adds a test
-    // failure message when `fail_on_stall` is set.
+    // failure with its message when `fail_on_stall` is set.
     RunResult Run(const std::function<void()>& program, bool fail_on_stall = true);
 
     // Virtual time after which a run counts as stalled (default: 4 hours).
-    void SetTimeLimitMs(uint64_t limit) { timeLimitMs_ = limit; }
+    void SetTimeLimitMs(uint64_t limit) { timeLimitUs_ = limit * 1000; }
     uint64_t NowMs() const { return host_.NowMs(); }
+    uint64_t NowUs() const { return host_.NowUs(); }
 
-    // Internal: used by the host, window and devices.
-    void AddStep(ScriptStep step);
+    // Runs `event` on the program's thread when the clock reaches `ms` (during a sleep or a
+    // wait), as a device thread posting a message would.
     void ScheduleAt(uint64_t ms, std::function<void()> event);
-    bool HasPendingSteps() const { return !steps_.empty(); }
 
-private:
+    void AddStep(ScriptStep step);
+    bool HasPendingSteps() const { return !steps_.empty(); }
+    size_t StepsLeft() const { return steps_.size(); }
+    // The screen and the next step, as a stall shows them.
+    std::string Describe() const;
+
+  private:
     friend class VirtualHost;
     friend class ScriptBuilder;
+    friend class VirtualWaveOut;
+    bool StepReady(const ScriptStep& step, bool idle) const;
     // Fires script steps whose condition holds now; true when one fired.
     bool FireReadySteps(bool idle);
-    // Advances the clock to `ms`, running scheduled events in time order on the way.
-    void AdvanceTo(uint64_t ms);
-    // Moves to the next thing due; false when nothing is.
-    bool AdvanceToNextEvent();
+    void FireStep(ScriptStep step);
+    std::optional<uint64_t> StepDueUs(const ScriptStep& step) const;
+    std::optional<uint64_t> NextDueUs() const;
+    // Runs what is due at the current time: blocks, then events. True when something ran.
+    bool RunDue();
+    // Advances the clock to `target_us`, running what falls due on the way in time order.
+    void AdvanceTo(uint64_t target_us);
+    void WaitForMessage();
+    void CheckTimeLimit();
     [[noreturn]] void Stall(const std::string& why);
+    std::string DescribeStep(const ScriptStep& step) const;
 
     VirtualHost host_;
     VirtualWindow window_;
@@ -298,11 +405,12 @@ private:
     ScriptBuilder builder_;
     std::deque<ScriptStep> steps_;
     ScriptStep pending_;  // condition being built
-    uint64_t lastStepMs_ = 0;
-    uint64_t lastStepSoundMs_ = 0;
-    uint64_t timeLimitMs_ = 4ull * 3600 * 1000;
+    uint64_t stepsFired_ = 0;
+    uint64_t lastStepUs_ = 0;
+    uint64_t lastStepSoundUs_ = 0;
+    uint64_t timeLimitUs_ = 4ull * 3600 * 1000 * 1000;
     struct Event {
-        uint64_t ms;
+        uint64_t us;
         uint64_t seq;
         std::function<void()> run;
     };
