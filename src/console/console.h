@@ -79,6 +79,8 @@ public:
     void PutChar(char c);
     void ClearScreen();
     [[noreturn]] void CloseConsoleAndExit();
+    // The same end with another exit code (a run that could not start).
+    [[noreturn]] void CloseConsoleAndExit(int exit_code);
     [[noreturn]] void TerminateProgram();
 
     bool KeyWaiting();

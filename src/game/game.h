@@ -2,58 +2,32 @@
 // phase with every card open, the play phase, and the one way the program ends (EndGame).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "game/board.h"
+#include "game/game_state.h"
+#include "game/object_list.h"
 #include "platform/paths.h"
-#include "platform/random.h"
 #include "speech/speech_layer.h"
 
 namespace game {
 
-constexpr int kMaxObjects = 250;
-constexpr int kBoardCapacity = 100;
-constexpr size_t kHeldWordLength = 20;
-
-// The game's one state record. Indexes are 1-based; entry 0 of the arrays is unused.
-struct GameState {
-    std::vector<std::string> objectList;  // objectList[1..objectCount]
-    int objectCount = 0;
-    int rows = 0;
-    int cols = 0;
-    int cardCount = 0;
-    std::array<std::string, kBoardCapacity + 1> board;
-    std::array<std::string, kBoardCapacity + 1> found;
-    int cursorRow = 1;
-    int cursorCol = 1;
-    int cursorIndex = 1;
-    int attempts = 0;
-    bool reviewing = false;
-    bool playing = false;
-    bool firstMarked = false;
-    int firstIndex = 0;
-    std::string firstWord;
-    int secondIndex = 0;
-    std::string secondWord;
-    bool comparePending = false;
-};
-
 // The fixed names of the game.
 inline constexpr std::string_view kSoundFolder = "C:\\tarvel\\som\\Duplora";
 inline constexpr std::string_view kObjectListFile = "C:\\tarvel\\duplora.mem";
-inline constexpr std::string_view kTitle = "Duplora";
 
-// Reads the object list file's lines (Windows-1252, or UTF-8 converted when the whole file is
-// valid UTF-8 with bytes above 127); a line ends at CR, LF or both, byte 26 ends the file.
-std::vector<std::string> ReadObjectLines(const std::string& bytes);
+// Exit codes of the runs that cannot start (a normal end is 0).
+constexpr int kExitSoundFolderMissing = 3;
+constexpr int kExitObjectListUnreadable = 5;
 
 class Game {
-public:
-    // `seed` gives the value the generator is reseeded from before every draw.
+  public:
+    // `seed` gives the value the generator is reseeded from before every draw (the app passes
+    // the low 32 bits of the performance counter). `paths` is the one the speech layer uses, so
+    // the sound folder made current here is where the game's sounds are found.
     Game(speech::SpeechLayer& speech, platform::Paths& paths, std::function<uint32_t()> seed);
 
     [[noreturn]] void RunGame();
@@ -72,15 +46,20 @@ public:
     [[noreturn]] void AnnounceWin();
 
     GameState& State() { return state_; }
+    const GameState& State() const { return state_; }
 
-private:
-    uint32_t Draw(uint32_t n);
+  private:
+    void WriteEmptyLine();
     void SayFound();
+    void SayNumberLine(int n);
+    void CompareOrMark(uint8_t ch);
+    [[noreturn]] void EndWithMessage(std::string_view message);
+    [[noreturn]] void StopWithError(const std::string& line, int exit_code);
+
     speech::SpeechLayer& speech_;
     console::Console& console_;
     platform::Paths& paths_;
-    std::function<uint32_t()> seed_;
-    platform::Lcg random_;
+    BoardRandom random_;
     GameState state_;
 };
 
