@@ -1,0 +1,54 @@
+// The terminal front end as one piece: the terminal, its signals, the host and the window,
+// built together and opened in the right order. Destroying it gives the terminal back.
+//
+//   platform::tty::TtyFrontEnd front;
+//   if (!front.Open()) { /* not a terminal */ }
+//   console::Console console(front.Host(), front.Window(), tones);
+#pragma once
+
+#include "platform/tty/ansi_colour.h"
+#include "platform/tty/signal_bridge.h"
+#include "platform/tty/terminal.h"
+#include "platform/tty/tty_host.h"
+#include "platform/tty/tty_window.h"
+
+namespace platform::tty {
+
+struct TtyOptions {
+    int inputFd = 0;
+    int outputFd = 1;
+    ColourMode colours = ColourMode::Ansi16;
+    bool startNotice = true;  // say on the ordinary screen what a terminal cannot do
+};
+
+// Options for the program's own terminal: standard input and output, colours from COLORTERM.
+TtyOptions OptionsFromEnvironment();
+
+// What the terminal cannot do, said once on start (UTF-8).
+extern const char kTerminalLimitsNotice[];
+
+class TtyFrontEnd {
+  public:
+    explicit TtyFrontEnd(const TtyOptions& options = OptionsFromEnvironment());
+    ~TtyFrontEnd();
+    TtyFrontEnd(const TtyFrontEnd&) = delete;
+    TtyFrontEnd& operator=(const TtyFrontEnd&) = delete;
+
+    // False when the input is not a terminal or another front end holds the signals; nothing
+    // is changed then.
+    bool Open();
+    // Gives the terminal back (also done on destruction and by ExitProcess).
+    void Close();
+
+    TtyHost& Host() { return host_; }
+    TtyWindow& Window() { return window_; }
+    Terminal& Term() { return terminal_; }
+
+  private:
+    Terminal terminal_;
+    SignalBridge signals_;
+    TtyHost host_;
+    TtyWindow window_;
+};
+
+}  // namespace platform::tty
