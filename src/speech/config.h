@@ -17,7 +17,8 @@ class Config {
            std::string start_folder);
 
     // The value of `key` in `section` after "@" expansion; empty when missing. An empty section
-    // means KORVAL. At most 254 characters.
+    // means KORVAL. The value is read with a 255-byte buffer (at most 254 characters); the
+    // expansion may lengthen it. The expansion stops after 16 replacements.
     std::string ReadConfig(std::string_view section, std::string_view key) const;
 
     const std::string& StartFolder() const { return startFolder_; }
@@ -33,7 +34,8 @@ class Config {
 
 // The run-time library's decimal conversion: leading blanks, an optional sign, "$" or "0x"
 // hexadecimal. `valid` is false on any error (an empty text included); the result is then the
-// number formed before the first bad character.
+// number formed before the first bad character. Values are 32-bit: a digit that would leave
+// that range is an error.
 long ParseInteger(std::string_view text, bool& valid);
 // A switch is on when its value is not empty and does not begin with "N" or "n".
 bool IsSwitchOn(std::string_view value);
