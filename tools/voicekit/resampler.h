@@ -1,0 +1,23 @@
+// Sample-rate conversion for the recordings: espeak-ng speaks at its own rate (22 050 Hz) and
+// the program plays 11 025 Hz, so the speech must be low-pass filtered before it is thinned out,
+// or everything above 5.5 kHz folds back into the speech band as hiss.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace voicekit {
+
+struct ResampleSettings {
+    int taps = 63;           // kernel width in input samples
+    double passband = 0.85;  // cut-off as a fraction of the lower Nyquist frequency
+};
+
+// Converts `input` from `from_rate` to `to_rate` with a Blackman-windowed sinc low-pass whose
+// cut-off lies below the Nyquist frequency of the lower rate, so that the transition band ends
+// near it. Samples outside the input count as silence. Empty when a rate is 0.
+std::vector<float> Resample(std::span<const float> input, uint32_t from_rate, uint32_t to_rate,
+                            ResampleSettings settings = {});
+
+}  // namespace voicekit
