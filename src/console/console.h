@@ -29,13 +29,13 @@ class Magnifier;
 // to PutText when full and at the end of every write operation; each hand-over of a non-empty
 // buffer is followed by KeyWaiting, so that writing also pumps messages.
 class OutputStream {
-public:
+  public:
     explicit OutputStream(Console& console) : console_(console) {}
     void Write(std::string_view text);      // one write operation
     void WriteLine(std::string_view text);  // text, then 13 10, as one write operation
     void WriteLine() { WriteLine({}); }
 
-private:
+  private:
     void Append(std::string_view text);
     void Flush();
     Console& console_;
@@ -67,7 +67,7 @@ struct ConsoleState {
 using AppearanceSource = std::function<Appearance(platform::Size work_area)>;
 
 class Console {
-public:
+  public:
     Console(platform::Host& host, platform::Window& window, platform::TonePlayer& tones,
             AppearanceSource appearance = {});
     ~Console();
@@ -110,27 +110,34 @@ public:
 
     // Queues a one-byte key when there is room (the Braille keyboard's results).
     void QueueKey(uint8_t byte);
+    // 0 off, 1 Braille letters, 2 Braille letters with number and capital signs.
+    int BrailleMode() const;
 
     const ConsoleState& State() const { return state_; }
     const Appearance& Settings() const { return appearance_; }
     platform::Host& Host() { return host_; }
 
-private:
+  private:
     void CreateConsoleWindow();
     void StartNewLine(int& left, int& right);
     void DrawRow(int row, int from, int to);
     void Scroll();
     void UpdateWindow();
     void Paint();
+    void PaintRect(const platform::Rect& rect);
     void ShowCaret();
     void RemoveCaret();
     void TranslateChar(uint8_t c, uint8_t mods);
     void TranslateKeyDown(uint32_t key, uint8_t mods);
+    void KeyUp(const platform::Message& message);
     void Enqueue(uint8_t byte);
+    void EnqueueKeyCode(uint8_t code);  // the two bytes 0, code, or nothing
     bool Room(int bytes) const { return state_.keyCount + bytes <= kKeyQueueSize; }
     platform::Rgb Colour(int nibble) const;
     void Dispatch(const platform::Message& message);
+    void DefaultProcessing(const platform::Message& message);
     void RunExitStep();
+    [[noreturn]] void EndProcess(int exit_code);
 
     platform::Host& host_;
     platform::Window& window_;
@@ -140,11 +147,16 @@ private:
     ConsoleState state_;
     OutputStream out_;
     std::function<void(uint32_t)> waveDoneHook_;
-    bool painting_ = false;
     bool hasFont_ = false;
+    bool closing_ = false;
+    // The window procedure is detached at the end: messages then get default processing only.
+    bool detached_ = false;
+    platform::SystemMetrics metrics_;
     platform::Size windowSize_;
     std::unique_ptr<BrailleKeyboard> braille_;
     std::unique_ptr<Magnifier> magnifier_;
+    // Lets the exit step registered with the host outlive this console harmlessly.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace console

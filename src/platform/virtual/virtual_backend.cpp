@@ -21,10 +21,11 @@ bool IsCtrlOnly(uint8_t mods) {
     return (mods & kModCtrl) != 0 && (mods & kModAlt) == 0;
 }
 
-// Alt without Ctrl (Ctrl+Alt is AltGr) and F10 give system keys, as Windows sends them.
+// Alt without Ctrl (Ctrl+Alt is AltGr) and F10 without Ctrl give system keys, as Windows sends
+// them (and as the real backends do).
 bool IsSystemKey(uint32_t vk, uint8_t mods) {
-    bool alt_only = (mods & kModAlt) != 0 && (mods & kModCtrl) == 0;
-    return alt_only || vk == vk::kF10;
+    bool ctrl = (mods & kModCtrl) != 0;
+    return !ctrl && ((mods & kModAlt) != 0 || vk == vk::kF10);
 }
 
 // The character a keyboard gives with a key press, if any.

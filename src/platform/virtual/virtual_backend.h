@@ -27,7 +27,7 @@
 // Actions (each closes one step): Key (down and up), Down, Up, Type, Char, Post, Close, Quit,
 // Call. Keys carry their Char message where a keyboard gives one (letters, digits, space,
 // Enter 13, Backspace 8, Esc 27, Tab 9, Ctrl+letter its control byte); keys pressed with Alt and
-// without Ctrl, and F10, come as system keys, as Windows sends them.
+// without Ctrl, and F10 without Ctrl, come as system keys, as Windows sends them.
 //
 // The clock. Sleep(n) moves it by n ms; WaitMessage moves it to the next thing due (the end of
 // a sound block, a scheduled event, a timed script step). Things due at the same instant happen
@@ -164,7 +164,11 @@ class VirtualWindow : public Window {
     FontMetrics MeasureFont() override { return font; }
     bool Create(const std::string& title, Size outer, const SizeLimits& limits) override;
     void Show(bool maximised) override;
-    void Destroy() override { destroyed = true; }
+    // A destroyed window takes its caret with it.
+    void Destroy() override {
+        destroyed = true;
+        caretShown = false;
+    }
     void SetTitle(const std::string& text) override { title = text; }
     void DrawText(int x, int y, const char* text, size_t count, Rgb text_colour,
                   Rgb background) override;
