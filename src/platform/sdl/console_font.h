@@ -1,0 +1,62 @@
+// The console font on SDL2_ttf: one face opened at a cell height, measured the way the console
+// measures its cells, and drawn one glyph per cell from a texture that holds all 256
+// Windows-1252 glyphs, tinted to the run's colour.
+#pragma once
+
+#include <SDL2/SDL_render.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "platform/window.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform::sdl {
+
+struct FontFile;
+
+class ConsoleFont {
+  public:
+    ConsoleFont();
+    ~ConsoleFont();
+    ConsoleFont(const ConsoleFont&) = delete;
+    ConsoleFont& operator=(const ConsoleFont&) = delete;
+
+    // Opens the face so that its height (ascent + descent) is at most `cell_height` pixels and
+    // as close to it as the face allows. A `cell_width` above 0 becomes the cell width, the
+    // glyphs squeezed or widened to it; `weight` at 600 or more asks for bold.
+    bool Open(const FontFile& file, int cell_height, int cell_width, int weight);
+    void Close();
+    bool IsOpen() const { return font_ != nullptr; }
+    const FontMetrics& Metrics() const { return metrics_; }
+
+    // Draws the glyphs of `count` Windows-1252 characters, one per cell from (x, y), each
+    // clipped to its cell's height. Backgrounds are the caller's. False when the glyph texture
+    // cannot be made for `renderer`.
+    bool DrawGlyphs(SDL_Renderer* renderer, int x, int y, const char* text, size_t count,
+                    Rgb colour);
+    // Forgets the glyph texture (the renderer is going away).
+    void DropGlyphTexture();
+
+  private:
+    struct Glyph {
+        SDL_Rect source{};  // in the glyph texture
+        int offsetX = 0;    // where the glyph's picture starts relative to the cell
+        bool drawn = false;
+    };
+    bool BuildGlyphTexture(SDL_Renderer* renderer);
+    void Measure(int cell_width);
+    void ClipToCell(int cell_x, int cell_width, SDL_Rect& source, SDL_Rect& target) const;
+
+    bool ttfStarted_ = false;
+    TTF_Font* font_ = nullptr;
+    FontMetrics metrics_;
+    float scaleX_ = 1.0f;
+    SDL_Texture* glyphTexture_ = nullptr;
+    SDL_Renderer* textureOwner_ = nullptr;
+    std::array<Glyph, 256> glyphs_{};
+};
+
+}  // namespace platform::sdl
