@@ -54,9 +54,9 @@ std::string ProgramPath() {
     return title;
 }
 
-// Until the settings reader is wired in, the settings table's values stand.
+// Without a configured source the settings table's values stand.
 Appearance DefaultSource(platform::Size) {
-    return Appearance{};
+    return DefaultAppearance();
 }
 
 int CeilDiv(int64_t x, int y) {
