@@ -10,7 +10,7 @@
 namespace platform {
 
 class Profile {
-public:
+  public:
     explicit Profile(const Paths& paths) : paths_(paths) {}
 
     // The value of `key` in `section` of `file`. A file name without a folder is looked for in
@@ -24,7 +24,7 @@ public:
     // Whether `file` exists where GetString would look for it.
     bool FileExists(std::string_view file) const;
 
-private:
+  private:
     std::string Locate(std::string_view file) const;
     const Paths& paths_;
 };
