@@ -2,12 +2,21 @@
 // found by name, a bold weight, and every way of not finding the face ending on a monospace one.
 #include "platform/sdl/font_lookup.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace platform::sdl {
 namespace {
+
+// Fontconfig keeps its configuration until FcFini; letting it go at the end of the run keeps
+// the leak checker's report to what the program itself forgot.
+class FontconfigRelease : public ::testing::Environment {
+public:
+    void TearDown() override { FcFini(); }
+};
+const auto* const kRelease = ::testing::AddGlobalTestEnvironment(new FontconfigRelease);
 
 std::string FileName(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
