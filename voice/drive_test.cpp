@@ -1,0 +1,224 @@
+// The drive folder the build lays out: every file the program can ask for is there, in the
+// format the program takes for granted (it skips the 44-byte header unread).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "voicekit/cp1252.h"
+#include "voicekit/file_io.h"
+#include "voicekit/wave_file.h"
+
+namespace {
+
+const std::string kDrive = DRIVE_DIR;
+const std::string kVoice = VOICE_DIR;
+
+std::string ReadFile(const std::string& path) {
+    std::string contents;
+    EXPECT_TRUE(voicekit::ReadWholeFile(path, contents)) << path;
+    return contents;
+}
+
+// The sound's samples when `path` is an 8-bit mono 11 025 Hz WAVE file with the canonical
+// header and some sound in it; a failure otherwise.
+testing::AssertionResult IsKitSound(const std::string& path, size_t most_samples) {
+    std::string file;
+    if (!voicekit::ReadWholeFile(path, file)) return testing::AssertionFailure() << "missing";
+    if (file.size() <= voicekit::kWaveHeaderSize) {
+        return testing::AssertionFailure() << "no samples";
+    }
+    const size_t samples = file.size() - voicekit::kWaveHeaderSize;
+    const auto header = voicekit::MakeWaveHeader(static_cast<uint32_t>(samples), 11025, 8, 1);
+    if (file.compare(0, header.size(), std::string(header.begin(), header.end())) != 0) {
+        return testing::AssertionFailure() << "not the canonical 8-bit mono 11025 Hz header";
+    }
+    if (samples > most_samples) {
+        return testing::AssertionFailure() << samples << " samples, more than " << most_samples;
+    }
+    const bool audible = std::any_of(file.begin() + voicekit::kWaveHeaderSize, file.end(),
+                                     [](char c) { return std::abs(uint8_t(c) - 128) >= 16; });
+    if (!audible) return testing::AssertionFailure() << "silent";
+    return testing::AssertionSuccess();
+}
+
+// The synthesizer copies a letter into a 64 000-byte buffer behind its header; number words
+// are joined in a buffer of 30 000 samples.
+constexpr size_t kMostLetterSamples = 63955;
+constexpr size_t kMostWordSamples = 30000;
+
+TEST(Drive, EveryPrintableCharacterHasItsRecording) {
+    for (int code = 32; code <= 255; ++code) {
+        if (code == 127 || !voicekit::IsAssignedCp1252(static_cast<uint8_t>(code))) continue;
+        const std::string path = kDrive + "/tarvel/som/letras/_" + std::to_string(code) + ".wav";
+        EXPECT_TRUE(IsKitSound(path, kMostLetterSamples)) << path;
+    }
+}
+
+TEST(Drive, EveryNumberWordAndNamedSoundHasItsRecording) {
+    const char* names[] = {
+        "_zero",    "_um",      "_dois",    "_tres",    "_quatro",  "_cinco",   "_seis",
+        "_sete",    "_oito",    "_nove",    "_dez",     "_onze",    "_doze",    "_treze",
+        "_quatorz", "_quinze",  "_dezesse", "_dezeset", "_dezoito", "_dezenov", "_vinte",
+        "_trinta",  "_quarent", "_cinquen", "_sessent", "_setenta", "_oitenta", "_noventa",
+        "_cem",     "_cento",   "_duzento", "_trezent", "_quatroc", "_quinhen", "_seiscen",
+        "_setecen", "_oitocen", "_novecen", "_e",       "_mil",     "_milhao",  "_milhoes",
+        "_bilhao",  "_bilhoes", "_trilhao", "_trilhoe", "_uma",     "_duas",    "_MENOS",
+        "_hora",    "_horas",   "_minuto",  "_minutos",
+    };
+    for (const char* name : names) {
+        const std::string path = kDrive + "/tarvel/som/letras/" + name + ".wav";
+        EXPECT_TRUE(IsKitSound(path, kMostWordSamples)) << path;
+    }
+}
+
+TEST(Drive, GameSoundsAreThereAndTheWinIsTheLonger) {
+    const std::string folder = kDrive + "/tarvel/som/Duplora/";
+    EXPECT_TRUE(IsKitSound(folder + "ACERTO.wav", 11025));
+    EXPECT_TRUE(IsKitSound(folder + "GANHOU.wav", 5 * 11025));
+    EXPECT_LT(std::filesystem::file_size(folder + "ACERTO.wav"),
+              std::filesystem::file_size(folder + "GANHOU.wav"));
+    EXPECT_TRUE(std::filesystem::is_directory(kDrive + "/tarvel/som/difones"));
+}
+
+std::vector<std::string> WindowsLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "the last line has no CR LF";
+    return lines;
+}
+
+// True when every line ends in CR LF and every byte is a Windows-1252 character; a file left
+// in UTF-8 would hold its accented letters as two bytes each.
+testing::AssertionResult IsWindowsText(const std::string& text, const std::string& source) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(text[i]);
+        if (byte == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            return testing::AssertionFailure() << "bare line feed at byte " << i;
+        }
+        if (!voicekit::IsAssignedCp1252(byte) || (byte < 32 && byte != '\r' && byte != '\n')) {
+            return testing::AssertionFailure() << "byte " << int(byte) << " at " << i;
+        }
+    }
+    std::string expected;
+    std::string utf8 = ReadFile(source);
+    for (size_t start = 0; start < utf8.size();) {
+        const size_t end = std::min(utf8.find('\n', start), utf8.size());
+        std::string line = utf8.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        expected += voicekit::Utf8ToCp1252(line).bytes + "\r\n";
+        start = end + 1;
+    }
+    if (text != expected) return testing::AssertionFailure() << "differs from " << source;
+    return testing::AssertionSuccess();
+}
+
+TEST(Drive, ObjectListIsAWindowsTextTheGameAccepts) {
+    const std::string text = ReadFile(kDrive + "/tarvel/duplora.mem");
+    EXPECT_TRUE(IsWindowsText(text, kVoice + "/objetos.txt"));
+    const std::vector<std::string> lines = WindowsLines(text);
+    // The largest board needs 27 words and two spare lines; the game refuses more than 250.
+    EXPECT_GE(lines.size(), 60u);
+    EXPECT_LE(lines.size(), 250u);
+    std::set<std::string> seen;
+    for (const std::string& word : lines) {
+        EXPECT_FALSE(word.empty());
+        EXPECT_LE(word.size(), 20u) << word;
+        EXPECT_NE(word.front(), ' ') << word;
+        EXPECT_NE(word.back(), ' ') << word;
+        EXPECT_TRUE(seen.insert(word).second) << "twice: " << word;
+    }
+    // Accented words arrive as single Windows-1252 bytes: "maçã".
+    EXPECT_TRUE(seen.count("ma\xE7\xE3"));
+}
+
+// Section -> key -> value, section and key names upper-cased, the first of a key kept, the way
+// the program's profile reader sees the file.
+using Ini = std::map<std::string, std::map<std::string, std::string>>;
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Ini ParseIni(const std::vector<std::string>& lines) {
+    Ini ini;
+    std::string section;
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            section = Upper(line.substr(1, line.find(']') - 1));
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        ini[section].emplace(Upper(line.substr(0, equals)), line.substr(equals + 1));
+    }
+    return ini;
+}
+
+TEST(Drive, ConfigurationHasEveryKeyOfTheProgram) {
+    const std::string text = ReadFile(kDrive + "/WINDOWS/KORVAL.INI");
+    EXPECT_TRUE(IsWindowsText(text, kVoice + "/KORVAL.INI.in"));
+    const Ini ini = ParseIni(WindowsLines(text));
+    struct Key {
+        const char* section;
+        const char* key;
+        const char* value;  // nullptr: any value
+    };
+    std::vector<Key> keys = {
+        {"TRADUTOR", "VELOCIDADE", "3"},
+        {"TRADUTOR", "DIRLETRAS", "C:\\tarvel\\som\\letras"},
+        {"TRADUTOR", "DIRDIFONES", "C:\\tarvel\\som\\difones"},
+        {"TRADUTOR", "SAPI", "N"},
+        {"SERVFALA", "VOZ", nullptr},
+        {"SERVFALA", "VELOCIDADE", nullptr},
+        {"SERVFALA", "TOM", nullptr},
+        {"SERVFALA", "TIPOSAPI", nullptr},
+        {"VIDEO", "TABCORES", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"},
+        {"VIDEO", "LENTO", nullptr},
+        {"VIDEO", "CORFUNDO", nullptr},
+        {"VIDEO", "CORLETRA", nullptr},
+        {"VIDEO", "AMPLIF", nullptr},
+        {"VIDEO", "FONTE", "DejaVu Sans Mono"},
+        {"VIDEO", "LARGURALETRA", nullptr},
+        {"VIDEO", "ALTURALETRA", nullptr},
+        {"VIDEO", "PESOLETRA", nullptr},
+        {"VIDEO", "CANTOTELA", "N"},
+        {"BRAILLE", "MODO", "0"},
+        {"KORVAL", "PGMKORVAL", nullptr},
+    };
+    std::vector<std::string> speed_keys;
+    for (const char* key : {"DIFONES", "CORTEFON", "SOBRAFON", "INTERPAL", "CORTAFALA", "RAPIDINHO",
+                            "PAUSAPONTO", "PAUSAVIRG", "PAUSADOISPONTOS"}) {
+        for (int speed = 1; speed <= 5; ++speed) {
+            speed_keys.push_back(std::string(key) + std::to_string(speed));
+        }
+    }
+    for (const std::string& key : speed_keys) {
+        const bool base_name = key.starts_with("DIFONES");
+        keys.push_back({"SINTETIZADOR", key.c_str(), base_name ? "DUPLORA" : nullptr});
+    }
+    for (const Key& k : keys) {
+        const auto section = ini.find(k.section);
+        ASSERT_NE(section, ini.end()) << k.section;
+        const auto value = section->second.find(k.key);
+        ASSERT_NE(value, section->second.end()) << k.section << " " << k.key;
+        if (k.value != nullptr) {
+            EXPECT_EQ(value->second, k.value) << k.key;
+        }
+    }
+    // The engine that section IREMATTS configures is not part of the program: no live key.
+    EXPECT_EQ(ini.count("IREMATTS"), 0u);
+}
+
+}  // namespace
