@@ -1,7 +1,7 @@
 // The console font: sizing a face to a cell height, its metrics, and its glyph texture.
 // Glyph pictures from SDL2_ttf put the baseline at the font's ascent, so a glyph drawn at the
 // top of its cell sits on the cell's baseline; glyphs that start left of their origin (negative
-// minx) come with that much blank space before them, which the draw takes back.
+// minx) come with that much blank space before them, which the cell picture takes back.
 #include "platform/sdl/console_font.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "platform/sdl/font_lookup.h"
 #include "platform/text_encoding.h"
@@ -18,11 +17,6 @@ namespace platform::sdl {
 namespace {
 
 constexpr int kGlyphColumns = 16;  // the glyph texture holds 16 x 16 glyphs
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Bytes without a visible glyph: the C0 and C1 controls (the five unassigned Windows-1252
 // bytes map to C1 controls) and the space, which is all background.
@@ -55,20 +49,6 @@ int FitPointSize(TTF_Font* font, int cell_height) {
 }
 
 }  // namespace
-
-// Each cell owns its pixels: ink that a glyph has beyond its advance is cut at the cell's
-// edges, so the picture of a cell never depends on the order its neighbours were drawn in.
-void ConsoleFont::ClipToCell(int cell_x, int cell_width, SDL_Rect& source, SDL_Rect& target) const {
-    const int left_cut = std::max(0, cell_x - target.x);
-    const int right_cut = std::max(0, target.x + target.w - (cell_x + cell_width));
-    if (left_cut == 0 && right_cut == 0) return;
-    const int source_left = static_cast<int>(std::lround(left_cut / scaleX_));
-    const int source_right = static_cast<int>(std::lround(right_cut / scaleX_));
-    source.x += source_left;
-    source.w -= source_left + source_right;
-    target.x += left_cut;
-    target.w -= left_cut + right_cut;
-}
 
 ConsoleFont::ConsoleFont() {
     ttfStarted_ = TTF_Init() == 0;
@@ -129,38 +109,57 @@ void ConsoleFont::DropGlyphTexture() {
     glyphs_.fill(Glyph{});
 }
 
+// A glyph's picture as it shows in its cell: widened or squeezed to the cell width, shifted by
+// the glyph's left bearing when that is negative, and cut at the cell's edges, so that every
+// draw is a plain copy and a cell's pixels never depend on its neighbours.
+Surface ConsoleFont::CellPicture(char32_t code_point) {
+    const SDL_Color white{255, 255, 255, 255};
+    Surface rendered(TTF_RenderGlyph32_Blended(font_, code_point, white));
+    if (!rendered) return nullptr;
+    Surface picture(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!picture) return nullptr;
+    if (scaleX_ != 1.0f) {
+        const int width = std::max(1, static_cast<int>(std::lround(picture->w * scaleX_)));
+        Surface scaled(
+            SDL_CreateRGBSurfaceWithFormat(0, width, picture->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!scaled || SDL_SoftStretchLinear(picture.get(), nullptr, scaled.get(), nullptr) != 0) {
+            return nullptr;
+        }
+        picture = std::move(scaled);
+    }
+    Surface cell(SDL_CreateRGBSurfaceWithFormat(0, metrics_.aveCharWidth, metrics_.height, 32,
+                                                SDL_PIXELFORMAT_ARGB8888));
+    if (!cell) return nullptr;
+    SDL_FillRect(cell.get(), nullptr, 0);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(font_, code_point, &minx, &maxx, &miny, &maxy, &advance);
+    SDL_Rect place{static_cast<int>(std::lround(std::min(minx, 0) * scaleX_)), 0, picture->w,
+                   picture->h};
+    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+    if (SDL_BlitSurface(picture.get(), nullptr, cell.get(), &place) != 0) return nullptr;
+    return cell;
+}
+
 bool ConsoleFont::BuildGlyphTexture(SDL_Renderer* renderer) {
     DropGlyphTexture();
-    const SDL_Color white{255, 255, 255, 255};
-    std::vector<Surface> pictures(256);
-    int slot_width = 1;
-    int slot_height = metrics_.height;
-    for (int byte = 0; byte < 256; ++byte) {
-        const char32_t code_point = Cp1252ToCodePoint(static_cast<uint8_t>(byte));
-        if (!HasGlyph(code_point)) continue;
-        pictures[byte].reset(TTF_RenderGlyph32_Blended(font_, code_point, white));
-        if (!pictures[byte]) continue;
-        slot_width = std::max(slot_width, pictures[byte]->w);
-        slot_height = std::max(slot_height, pictures[byte]->h);
-    }
+    const int cell_width = metrics_.aveCharWidth;
+    const int cell_height = metrics_.height;
     Surface sheet(SDL_CreateRGBSurfaceWithFormat(
-        0, slot_width * kGlyphColumns, slot_height * kGlyphColumns, 32, SDL_PIXELFORMAT_ARGB8888));
+        0, cell_width * kGlyphColumns, cell_height * kGlyphColumns, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!sheet) return false;
     SDL_FillRect(sheet.get(), nullptr, 0);
     for (int byte = 0; byte < 256; ++byte) {
-        SDL_Surface* picture = pictures[byte].get();
-        if (!picture) continue;
-        Glyph& glyph = glyphs_[byte];
-        glyph.source = {(byte % kGlyphColumns) * slot_width, (byte / kGlyphColumns) * slot_height,
-                        picture->w, std::min(picture->h, metrics_.height)};
-        SDL_Rect place{glyph.source.x, glyph.source.y, picture->w, picture->h};
-        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-        if (SDL_BlitSurface(picture, nullptr, sheet.get(), &place) != 0) continue;
-        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         const char32_t code_point = Cp1252ToCodePoint(static_cast<uint8_t>(byte));
-        TTF_GlyphMetrics32(font_, code_point, &minx, &maxx, &miny, &maxy, &advance);
-        glyph.offsetX = static_cast<int>(std::lround(std::min(minx, 0) * scaleX_));
-        glyph.drawn = true;
+        if (!HasGlyph(code_point)) continue;
+        Surface picture = CellPicture(code_point);
+        if (!picture) continue;
+        SDL_Rect slot{(byte % kGlyphColumns) * cell_width, (byte / kGlyphColumns) * cell_height,
+                      cell_width, cell_height};
+        SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+        if (SDL_BlitSurface(picture.get(), nullptr, sheet.get(), &slot) != 0) continue;
+        glyphs_[byte].source = {(byte % kGlyphColumns) * cell_width,
+                                (byte / kGlyphColumns) * cell_height, cell_width, cell_height};
+        glyphs_[byte].drawn = true;
     }
     glyphTexture_ = SDL_CreateTextureFromSurface(renderer, sheet.get());
     if (!glyphTexture_) {
@@ -168,7 +167,6 @@ bool ConsoleFont::BuildGlyphTexture(SDL_Renderer* renderer) {
         return false;
     }
     SDL_SetTextureBlendMode(glyphTexture_, SDL_BLENDMODE_BLEND);
-    if (scaleX_ != 1.0f) SDL_SetTextureScaleMode(glyphTexture_, SDL_ScaleModeLinear);
     textureOwner_ = renderer;
     return true;
 }
@@ -182,12 +180,8 @@ bool ConsoleFont::DrawGlyphs(SDL_Renderer* renderer, int x, int y, const char* t
     for (size_t i = 0; i < count; ++i) {
         const Glyph& glyph = glyphs_[static_cast<uint8_t>(text[i])];
         if (!glyph.drawn) continue;
-        const int cell_x = x + static_cast<int>(i) * cell_width;
-        SDL_Rect source = glyph.source;
-        SDL_Rect target{cell_x + glyph.offsetX, y,
-                        static_cast<int>(std::lround(source.w * scaleX_)), source.h};
-        ClipToCell(cell_x, cell_width, source, target);
-        if (target.w > 0 && source.w > 0) SDL_RenderCopy(renderer, glyphTexture_, &source, &target);
+        const SDL_Rect target{x + static_cast<int>(i) * cell_width, y, cell_width, metrics_.height};
+        SDL_RenderCopy(renderer, glyphTexture_, &glyph.source, &target);
     }
     return true;
 }

@@ -1,12 +1,14 @@
 // The console font on SDL2_ttf: one face opened at a cell height, measured the way the console
 // measures its cells, and drawn one glyph per cell from a texture that holds all 256
-// Windows-1252 glyphs, tinted to the run's colour.
+// Windows-1252 glyphs, each cut to its cell, tinted to the run's colour.
 #pragma once
 
 #include <SDL2/SDL_render.h>
+#include <SDL2/SDL_surface.h>
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/window.h"
@@ -14,6 +16,11 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform::sdl {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct FontFile;
 
@@ -32,8 +39,8 @@ class ConsoleFont {
     bool IsOpen() const { return font_ != nullptr; }
     const FontMetrics& Metrics() const { return metrics_; }
 
-    // Draws the glyphs of `count` Windows-1252 characters, one per cell from (x, y), each
-    // clipped to its cell's height. Backgrounds are the caller's. False when the glyph texture
+    // Draws the glyphs of `count` Windows-1252 characters, one per cell from (x, y), each cut
+    // to its cell. Backgrounds are the caller's. False when the glyph texture
     // cannot be made for `renderer`.
     bool DrawGlyphs(SDL_Renderer* renderer, int x, int y, const char* text, size_t count,
                     Rgb colour);
@@ -42,13 +49,12 @@ class ConsoleFont {
 
   private:
     struct Glyph {
-        SDL_Rect source{};  // in the glyph texture
-        int offsetX = 0;    // where the glyph's picture starts relative to the cell
+        SDL_Rect source{};  // the glyph's cell in the glyph texture
         bool drawn = false;
     };
     bool BuildGlyphTexture(SDL_Renderer* renderer);
     void Measure(int cell_width);
-    void ClipToCell(int cell_x, int cell_width, SDL_Rect& source, SDL_Rect& target) const;
+    Surface CellPicture(char32_t code_point);
 
     bool ttfStarted_ = false;
     TTF_Font* font_ = nullptr;

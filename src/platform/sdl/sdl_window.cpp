@@ -31,6 +31,17 @@ SDL_Texture* CreatePictureTexture(SDL_Renderer* renderer, Size size) {
     return texture;
 }
 
+// The software renderer unless the user names one (SDL_RENDER_DRIVER): drawing 2 000 cells from
+// one glyph texture takes it a few milliseconds everywhere, while OpenGL without a graphics card
+// (virtual machines, Xvfb) is an order of magnitude slower than that.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chosen = named != nullptr && named[0] != '\0';
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_TARGETTEXTURE | (chosen ? 0 : SDL_RENDERER_SOFTWARE));
+    return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+}
+
 }  // namespace
 
 Rgb Picture::At(int x, int y) const {
@@ -122,10 +133,7 @@ bool SdlWindow::Create(const std::string& title, Size outer, const SizeLimits& l
     if (limits.maxTrack.width > 0 && limits.maxTrack.height > 0) {
         SDL_SetWindowMaximumSize(window_, limits.maxTrack.width, limits.maxTrack.height);
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    renderer_ = CreateRenderer(window_);
     pictureSize_ = outer;
     picture_ = renderer_ ? CreatePictureTexture(renderer_, pictureSize_) : nullptr;
     if (!picture_) {
