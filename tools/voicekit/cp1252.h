@@ -1,5 +1,6 @@
-// Windows-1252, the code page of every text the program reads: the converter that turns the
-// UTF-8 sources of voice/ into the bytes the program is given.
+// Windows-1252, the code page of every text the program reads: the strict conversion that turns
+// the UTF-8 sources of voice/ into the bytes the program is given. The code page itself is the
+// program's own (platform/text_encoding.h); what the kit adds is refusing instead of dropping.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,6 @@
 #include <string_view>
 
 namespace voicekit {
-
-// The Windows-1252 byte of a code point, or nullopt when the code page has none.
-std::optional<uint8_t> CodePointToCp1252(char32_t code_point);
 
 // True for the bytes that name a character: everything but 129, 141, 143, 144 and 157.
 bool IsAssignedCp1252(uint8_t byte);
