@@ -9,14 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/braille.h"
 #include "console/key_codes.h"
+#include "console/magnifier.h"
 #include "platform/text_encoding.h"
 
 namespace console {
-
-// The Braille keyboard and the magnifier stay inert until they are wired in.
-class BrailleKeyboard {};
-class Magnifier {};
 
 using platform::Message;
 using platform::MessageKind;
@@ -103,7 +101,11 @@ Console::Console(platform::Host& host, platform::Window& window, platform::ToneP
       window_(window),
       tones_(tones),
       appearanceSource_(appearance ? std::move(appearance) : AppearanceSource(DefaultSource)),
-      out_(*this) {
+      out_(*this),
+      braille_(std::make_unique<BrailleKeyboard>(
+          tones_, [this](uint8_t byte) { QueueKey(byte); },
+          [this](uint16_t milliseconds) { DelayMs(milliseconds); })),
+      magnifier_(std::make_unique<Magnifier>(window_)) {
     state_.title = ProgramPath();
     state_.screenChars.fill(' ');
     state_.screenAttrs.fill(appearance_.textAttribute);
@@ -154,6 +156,9 @@ void Console::CreateConsoleWindow() {
     window_.Create(state_.title, windowSize_, limits);
     window_.Show(appearance_.startMaximised);
     UpdateWindow();
+    magnifier_->SetFactor(appearance_.magnifyFactor);
+    // A configured Braille mode sounds its tones as the window appears.
+    braille_->SetBrailleMode(appearance_.brailleMode);
 }
 
 // ---- Writing ----
@@ -324,7 +329,7 @@ void Console::QueueKey(uint8_t byte) {
 }
 
 int Console::BrailleMode() const {
-    return 0;
+    return braille_->Mode();
 }
 
 void Console::TranslateChar(uint8_t c, uint8_t mods) {
@@ -346,18 +351,30 @@ void Console::TranslateKeyDown(uint32_t key, uint8_t mods) {
     bool ctrl = (mods & platform::kModCtrl) != 0;
     bool shift = (mods & platform::kModShift) != 0;
     if (alt) {
-        if (ctrl && (key == vk::kF12 || key == vk::kF11)) return;  // Braille mode keys
+        if (ctrl && key == vk::kF12) {
+            braille_->SetBrailleMode(0);
+            return;
+        }
+        if (ctrl && key == vk::kF11) {
+            braille_->SetBrailleMode(braille_->Mode() + 1);
+            return;
+        }
         if (auto code = AltKeyCode(key)) {
             EnqueueKeyCode(*code);
             return;
         }
+    }
+    if (!ctrl && braille_->Mode() != 0 && BrailleKeyboard::IsDotKey(key)) {
+        braille_->DotKeyDown(key);
+        return;
     }
     if (auto code = SpecialKeyCode(key, ctrl, shift)) EnqueueKeyCode(*code);
     // Any other key's character, if it has one, arrives as a Char message.
 }
 
 void Console::KeyUp(const Message& message) {
-    DefaultProcessing(message);
+    bool ctrl = (message.mods & platform::kModCtrl) != 0;
+    if (!braille_->KeyRelease(message.wparam & 0xFF, ctrl)) DefaultProcessing(message);
 }
 
 // ---- Reading ----
@@ -513,8 +530,13 @@ void Console::WindowProc(const Message& message) {
             TranslateChar(static_cast<uint8_t>(message.wparam), message.mods);
             break;
         case MessageKind::RButtonDown:
+            magnifier_->ButtonDown(message.x, message.y, windowSize_);
+            break;
         case MessageKind::MouseMove:
+            magnifier_->MouseMove(message.x, message.y);
+            break;
         case MessageKind::RButtonUp:
+            magnifier_->ButtonUp();
             break;
         case MessageKind::WaveDone:
             if (waveDoneHook_) {

@@ -115,6 +115,8 @@ class Console {
 
     const ConsoleState& State() const { return state_; }
     const Appearance& Settings() const { return appearance_; }
+    const BrailleKeyboard& Braille() const { return *braille_; }
+    const Magnifier& Magnify() const { return *magnifier_; }
     platform::Host& Host() { return host_; }
 
   private:
