@@ -149,7 +149,7 @@ void ScreenRenderer::RenderCells(std::string& out) {
             const Cell& cell = cells_[i];
             if (shownValid_ && cell == shown_[i]) continue;
             HideCursorOnce(out);
-            MoveTo(column, row, out);
+            if (!BridgeGap(column, row, out)) MoveTo(column, row, out);
             std::string pen = ColourSequence(cell.text, cell.background, mode_);
             if (pen != pen_) {
                 out += pen;
@@ -181,6 +181,23 @@ void ScreenRenderer::MoveTo(int column, int row, std::string& out) {
     out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
     atColumn_ = column;
     atRow_ = row;
+}
+
+bool ScreenRenderer::BridgeGap(int column, int row, std::string& out) {
+    // A move costs at least six bytes; a few unchanged cells of the current colours written
+    // again cost fewer and leave the screen as it was.
+    constexpr int kMaxGap = 5;
+    if (row != atRow_ || atColumn_ < 0 || column <= atColumn_ || column - atColumn_ > kMaxGap) {
+        return false;
+    }
+    for (int c = atColumn_; c < column; ++c) {
+        const Cell& cell = cells_[Index(c, row)];
+        if (ColourSequence(cell.text, cell.background, mode_) != pen_) return false;
+    }
+    for (int c = atColumn_; c < column; ++c)
+        out += glyphs_[cells_[Index(c, row)].ch];
+    atColumn_ = column;
+    return true;
 }
 
 void ScreenRenderer::HideCursorOnce(std::string& out) {

@@ -50,6 +50,9 @@ class ScreenRenderer {
     void RenderCells(std::string& out);
     void RenderCursor(std::string& out);
     void MoveTo(int column, int row, std::string& out);
+    // Reaches `column` on the cursor's row by writing the few unchanged cells between; false
+    // when a move is shorter or the cells need other colours.
+    bool BridgeGap(int column, int row, std::string& out);
     void HideCursorOnce(std::string& out);
 
     ColourMode mode_;

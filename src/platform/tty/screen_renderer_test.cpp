@@ -65,7 +65,8 @@ TEST_F(ScreenRendererTest, ChangesWriteOnlyMovesAndCharacters) {
         {"one cell", {{5, 2, "X"}}, "\x1b[3;6HX"},
         {"a run shares one move", {{3, 0, "ab"}}, "\x1b[1;4Hab"},
         {"two rows", {{0, 1, "a"}, {79, 24, "z"}}, "\x1b[2;1Ha\x1b[25;80Hz"},
-        {"two runs on a row", {{0, 0, "a"}, {5, 0, "b"}}, "\x1b[1;1Ha\x1b[1;6Hb"},
+        {"a short gap is written over", {{0, 0, "a"}, {6, 0, "b"}}, "\x1b[1;1Ha     b"},
+        {"a long gap is moved over", {{0, 0, "a"}, {7, 0, "b"}}, "\x1b[1;1Ha\x1b[1;8Hb"},
         {"unchanged cell", {{0, 0, " "}}, ""},
         {"accented letters and the euro",
          {{0, 0, "\xe7\xe3\x80"}},
@@ -85,6 +86,14 @@ TEST_F(ScreenRendererTest, ColourChangesWriteSequencesOnlyWhenTheyChange) {
     Write(renderer_, 0, 0, "AB", kWhite, kBlue);
     Write(renderer_, 2, 0, "C");
     EXPECT_EQ(Render(renderer_), "\x1b[1;1H\x1b[0;97;44mAB\x1b[0;37;40mC");
+}
+
+TEST_F(ScreenRendererTest, GapOfOtherColoursIsMovedOver) {
+    Write(renderer_, 1, 0, " ", kWhite, kBlue);
+    Render(renderer_);
+    Write(renderer_, 0, 0, "a");
+    Write(renderer_, 2, 0, "b");
+    EXPECT_EQ(Render(renderer_), "\x1b[1;1H\x1b[0;37;40ma\x1b[1;3Hb");
 }
 
 TEST_F(ScreenRendererTest, CursorFollowsTheCaretAndHidesWhileDrawing) {
