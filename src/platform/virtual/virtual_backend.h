@@ -34,6 +34,14 @@
 // in this order: sound blocks coming back, scheduled events, script steps. The clock counts
 // microseconds, so that blocks of any length play exactly their duration.
 //
+// The window keeps what was drawn as 80 x 25 cells (RowUtf8, Shows, At) and records the rest
+// (title, caret, beeps, scroll copies, snapshots). Show invalidates the whole window and posts
+// SetFocus; Invalidate posts one Paint message until the region is taken; an erase clears the
+// cells to black when the region is taken. The wave-out device records every block (Blocks: format,
+// start and end, bytes, cut) and gives blocks back as WaveDone messages when they end; Reset gives
+// back all queued blocks at once. FailOpen and FailUnprepare inject device errors; fontFails makes
+// the font fail. The tone player records each tone's image and its start and stop.
+//
 // The end of a run. ExitProcess runs the exit steps (last registered first) and throws
 // ProgramExit; Run catches it and returns its code. A WaitMessage with nothing left due, a run
 // past the time limit, or a busy loop that peeks a million times without the clock moving throws
@@ -175,6 +183,8 @@ class VirtualWindow : public Window {
     void ScrollUp(int from_y, int width, int height) override;
     void FillRect(const Rect& rect, Rgb colour) override;
     void Invalidate(bool erase) override;
+    // Marks part of the client area for repainting, as an uncovered corner of the window would.
+    void InvalidateRect(const Rect& rect);
     bool TakeUpdateRect(Rect& rect) override;
     bool IsActive() override { return active; }
     Rect WindowRect() override { return windowRect; }
@@ -182,8 +192,6 @@ class VirtualWindow : public Window {
     void HideCaret() override { caretShown = false; }
     void Beep() override { ++beeps; }
     void TakeSnapshot(Size size) override;
-    // Marks part of the client area for repainting, as an uncovered corner of the window would.
-    void InvalidateRect(const Rect& rect);
     void DrawMagnified(const Rect& source, Size destination) override;
     void DropSnapshot() override { snapshotTaken = false; }
 
