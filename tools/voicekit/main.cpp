@@ -4,6 +4,9 @@
 //   voicekit words LIST FOLDER        record the number words and named sounds of LIST
 //   voicekit effects FOLDER           synthesize "ACERTO.wav" and "GANHOU.wav"
 //   voicekit text SOURCE TARGET       copy a UTF-8 text file as Windows-1252 with CR LF lines
+//   voicekit units NOTATION FOLDER BASE
+//                                     record every unit the notation gives into FOLDER as
+//                                     BASE.IND and BASE.DIF
 //
 // Exit code 0 on success, 1 with a message on standard error otherwise, so the build stops.
 #include <cstdio>
@@ -13,7 +16,11 @@
 #include "voicekit/cp1252.h"
 #include "voicekit/file_io.h"
 #include "voicekit/kit_builder.h"
+#include "voicekit/notation.h"
 #include "voicekit/speech_recorder.h"
+#include "voicekit/unit_builder.h"
+#include "voicekit/unit_database.h"
+#include "voicekit/unit_list.h"
 #include "voicekit/voice_lists.h"
 
 namespace {
@@ -36,10 +43,35 @@ int Record(bool characters, const std::string& list_path, const std::string& fol
     return built.ok ? 0 : Fail(built.error);
 }
 
+int RecordUnitDatabase(const std::string& notation_path, const std::string& folder,
+                       const std::string& base) {
+    std::string text;
+    if (!voicekit::ReadWholeFile(notation_path, text)) return Fail("cannot read " + notation_path);
+    const voicekit::NotationResult notation = voicekit::ParseNotation(text);
+    if (!notation.ok()) return Fail(notation_path + ": " + notation.error);
+    const voicekit::UnitList list = voicekit::MakeUnitList(notation.notation);
+    if (!list.ok()) return Fail(notation_path + ": " + list.error);
+    for (const std::string& name : list.too_long) {
+        std::fprintf(stderr, "voicekit: %s is longer than a record holds; not recorded\n",
+                     name.c_str());
+    }
+    voicekit::SpeechRecorder recorder;
+    if (!recorder.Open(voicekit::UnitRecorderSettings())) {
+        return Fail("espeak-ng or its pt-br voice is not available");
+    }
+    voicekit::UnitBuildResult built = voicekit::RecordUnits(recorder, list.units);
+    if (!built.ok()) return Fail(built.error);
+    std::string error;
+    if (!voicekit::WriteUnitDatabase(folder, base, std::move(built.units), error)) {
+        return Fail(error);
+    }
+    return 0;
+}
+
 int Usage() {
     return Fail(
         "usage: voicekit characters LIST FOLDER | words LIST FOLDER | effects FOLDER | "
-        "text SOURCE TARGET");
+        "text SOURCE TARGET | units NOTATION FOLDER BASE");
 }
 
 }  // namespace
@@ -58,5 +90,6 @@ int main(int argc, char** argv) {
         const voicekit::TextFileResult converted = voicekit::ConvertTextFile(argv[2], argv[3]);
         return converted.ok ? 0 : Fail(converted.error);
     }
+    if (command == "units" && argc == 5) return RecordUnitDatabase(argv[2], argv[3], argv[4]);
     return Usage();
 }

@@ -2,6 +2,7 @@
 // its state inside the library, so a program holds at most one open recorder at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,21 @@ namespace voicekit {
 struct RecorderSettings {
     std::string voice = "pt-br";
     int words_per_minute = 145;  // a little slower than the engine's 175, for clear single words
+    // 0 speaks on one pitch (about 89 Hz), which the player's period dropping relies on;
+    // nullopt keeps the voice's own intonation.
+    std::optional<int> pitch_range;
+};
+
+// Where espeak-ng began a phoneme: its mnemonic ("k", "aU", "_:" for a pause) and the sample
+// it starts at.
+struct PhonemeMark {
+    std::string name;
+    size_t sample = 0;
+};
+
+struct Recording {
+    std::vector<float> samples;  // in [-1, 1)
+    std::vector<PhonemeMark> marks;
 };
 
 class SpeechRecorder {
@@ -27,8 +43,13 @@ class SpeechRecorder {
     uint32_t SampleRate() const { return rate_; }
     // The speech of `text` (UTF-8) as samples in [-1, 1); nullopt when synthesis fails.
     std::optional<std::vector<float>> Record(const std::string& text);
+    // The speech of espeak-ng phoneme mnemonics (spoken as "[[phonemes]]") with the start of
+    // every phoneme; nullopt when synthesis fails.
+    std::optional<Recording> RecordPhonemes(const std::string& phonemes);
 
   private:
+    std::optional<Recording> Synthesize(const std::string& text, unsigned flags);
+
     bool open_ = false;
     uint32_t rate_ = 0;
 };
