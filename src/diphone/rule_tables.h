@@ -28,7 +28,7 @@ constexpr int kListCount = 64;  // keys 32 (space) to 95 ("_")
 constexpr int kMaxExceptions = 15000;
 
 class RuleTables {
-public:
+  public:
     RuleTables() = default;
     ~RuleTables() { FreeTranslatorRules(); }
     RuleTables(const RuleTables&) = delete;
@@ -45,7 +45,7 @@ public:
     const std::string* FindException(std::string_view word) const;
     const std::vector<Exception>& Exceptions() const { return exceptions_; }
 
-private:
+  private:
     std::array<Rule*, kListCount> heads_{};
     std::vector<std::unique_ptr<Rule>> rules_;
     std::vector<Exception> exceptions_;

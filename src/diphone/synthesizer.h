@@ -1,7 +1,7 @@
 // The default voice: a phonetic string cut into tokens and segments, each segment named as a
 // recorded unit ("$KA", "$KECIRC", "$AWTIL") looked up in the index, its samples copied from the
 // data file into a 64 000-byte buffer that is played whenever it fills and at the end. All sound
-// is 8-bit unsigned mono at 11 025 Hz.
+// is 8-bit unsigned mono at 11 025 Hz, so every count here is of samples and of bytes alike.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,13 @@
 #include "diphone/rule_tables.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/random.h"
 
 namespace diphone {
 
 // What the synthesizer needs from the speech layer above it.
 class SoundSink {
-public:
+  public:
     virtual ~SoundSink() = default;
     // Plays a WAVE image (44-byte header filled by the synthesizer) and returns when it has
     // been heard or stopped.
@@ -29,23 +30,27 @@ public:
 
 constexpr int kOutputBufferSize = 64000;
 
-// One unit as SpeakPhonetic played it (for tests and the `korval units` tool).
+// One unit as SpeakPhonetic played it (for tests and the `korval units` tool): every name
+// looked up in the index or the letters folder, with the samples it gave.
 struct UnitEvent {
-    std::string name;
+    std::string name;     // upper case, as looked up ("$KA", "_44")
     int32_t samples = 0;  // samples copied; 0 when missing
     bool missing = false;
 };
 
 class Synthesizer {
-public:
+  public:
     Synthesizer(platform::Paths& paths, const platform::Profile& profile, SoundSink& sink);
     ~Synthesizer();
+    Synthesizer(const Synthesizer&) = delete;
+    Synthesizer& operator=(const Synthesizer&) = delete;
 
     // 0 loaded; 1 a folder is missing or the index or data file does not open; 2 the rule or
     // exception file does not load. The current folders are restored on every path.
     int LoadSynthesizer();
     void CloseSynthesizer();
     void SetCutParameters(int32_t cortefon, int32_t sobrafon, int32_t interpal);
+    // Returns when the last buffer has been played; plays nothing unless loaded.
     void SpeakPhonetic(std::string_view phonetic, bool spell_punctuation);
 
     std::string baseName = "DIFONES2";
@@ -54,23 +59,28 @@ public:
     const std::string& LettersFolder() const { return lettersFolder_; }
     bool Loaded() const { return loaded_; }
 
-    // When set, every unit played is reported (names, samples, missing).
+    // When set, every unit played is appended to `events`; nullptr stops the reports.
     void SetUnitObserver(std::vector<UnitEvent>* events) { unitEvents_ = events; }
 
-private:
-    // Internals: ReadToken, SynthesizeToken, PlaySegment, PlayDiphone, CopyDiphone, letter
-    // files, silence, making room and flushing.
+  private:
+    struct Record {
+        uint32_t length = 0;
+        uint32_t offset = 0;
+    };
+
+    int OpenDatabase();
     size_t ReadToken(std::string_view phonetic, size_t pos, std::string& token,
                      bool spell_punctuation);
     void SynthesizeToken(const std::string& token, double scale);
     void PlaySegment(const std::string& segment, double scale);
     bool PlayDiphone(const std::string& name, int stress, double scale);
-    bool CopyDiphone(const std::string& name, int stress, double scale);
-    bool PlayLetterFile(const std::string& name);
+    int64_t CopyDiphone(const std::string& name, int stress, double scale);
+    bool FindRecord(const std::string& name, Record& record) const;
+    int64_t PlayLetterFile(const std::string& name);
+    int64_t AppendFromFile(std::FILE* file, int64_t count);
     void AddSilence(int32_t samples);
     void AddNoise(int32_t samples);
     void MakeRoom(int32_t samples);
-    void Append(const uint8_t* data, size_t count);
     void Flush();
 
     platform::Paths& paths_;
@@ -90,7 +100,7 @@ private:
     int32_t writePos_ = 44;
     int stressState_ = 1;
     bool loaded_ = false;
-    uint32_t noiseSeed_ = 1;
+    platform::Lcg noise_{1};
     std::vector<UnitEvent>* unitEvents_ = nullptr;
 };
 

@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalCase{"DiaeresisMarks", "\xeb\xef\x81", "e\"i\"u\""},
                       NormalCase{"OldCodePageLetters", "\x87\x80\xa0\x82\xa4\x94", "ssssa'e'nho~"},
                       NormalCase{"QuirkyLetters", "\xe4\xf6\xc5\xc6\x98", "a~o`aaey-"},
-                      NormalCase{"Signs", "\x92\xd7\xd8\xbf\xa8\xad\xae", "-x0?" "?!\""},
+                      NormalCase{"Signs", "\x92\xd7\xd8\xbf\xa8\xad\xae",
+                                 "-x0?"
+                                 "?!\""},
                       NormalCase{"KeptHighCodes", "\xa7\xab\xbb", "\xa7\xaa\xba"},
                       NormalCase{"EmptyCodes", "\x9b\xa9\xb0\xd0\xdd\xf0\xff", ControlMarks(7)}),
     CaseName<NormalCase>);

@@ -30,4 +30,10 @@ std::string ScratchFolder::Write(std::string_view name, std::string_view bytes) 
     return file.string();
 }
 
+std::string ScratchFolder::MakeFolder(std::string_view name) const {
+    const fs::path folder = fs::path(path_) / fs::path(name);
+    fs::create_directories(folder);
+    return folder.string();
+}
+
 }  // namespace diphone::testing

@@ -17,6 +17,8 @@ class ScratchFolder {
     const std::string& Path() const { return path_; }
     // Writes `bytes` to `name` (folders created as needed) and returns its native path.
     std::string Write(std::string_view name, std::string_view bytes) const;
+    // Creates the folder `name` (and its parents) and returns its native path.
+    std::string MakeFolder(std::string_view name) const;
 
   private:
     std::string path_;
