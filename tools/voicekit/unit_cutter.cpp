@@ -44,12 +44,21 @@ std::vector<float> CutUnit(std::span<const float> signal, CutMarks marks, CutSet
     while (end > start && silent_before(end))
         --end;
     if (end <= start) return {};
-    if (marks.after_sound && silent_after(start)) {
-        // A stop's closure: the silence between the carrier's vowel and the burst is part of
-        // the stop, so the start moves back to where the vowel fell silent.
-        const size_t earliest = start > settings.most_closure ? start - settings.most_closure : 0;
-        while (start > earliest && silent_before(start))
-            --start;
+    if (marks.after_sound) {
+        // A stop's closure: the silence between the carrier's vowel and the burst belongs to
+        // the stop, so when it lies just before the mark (espeak-ng marks a stop at or a
+        // little after its burst) the start moves back to where the vowel fell silent.
+        const size_t lowest = start > settings.burst_lead ? start - settings.burst_lead : 0;
+        size_t closure_end = start;
+        while (closure_end > lowest && !silent_before(closure_end))
+            --closure_end;
+        if (silent_before(closure_end)) {
+            const size_t earliest =
+                closure_end > settings.most_closure ? closure_end - settings.most_closure : 0;
+            start = closure_end;
+            while (start > earliest && silent_before(start))
+                --start;
+        }
     } else {
         while (start < end && silent_after(start))
             ++start;

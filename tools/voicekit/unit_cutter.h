@@ -15,6 +15,7 @@ struct CutSettings {
     float silence = 0.02f;      // fraction of the unit's peak below which sound is silence
     size_t window = 22;         // samples over which the level is taken (2 ms at 11 025 Hz)
     size_t most_closure = 660;  // how far the start may move back over a closure (60 ms)
+    size_t burst_lead = 110;    // how far past the closure a stop's mark may lie (10 ms)
     size_t end_slack = 220;     // how far the sound may outlast the pause mark (20 ms)
     size_t zero_search = 48;    // samples searched for the quietest point at each end
     size_t fade = 33;           // samples faded in and out (3 ms)
