@@ -13,11 +13,13 @@ namespace platform::tty {
 namespace {
 
 // Alternate screen, title saved, no auto-wrap (the last column never scrolls the screen),
-// focus reports on, cursor hidden, screen cleared.
+// focus reports on, a blinking underline cursor like the console's caret, cursor hidden,
+// screen cleared.
 constexpr std::string_view kEnter =
-    "\x1b[?1049h\x1b[22;0t\x1b[?7l\x1b[?1004h\x1b[?25l\x1b[0m\x1b[2J";
+    "\x1b[?1049h\x1b[22;0t\x1b[?7l\x1b[?1004h\x1b[3 q\x1b[?25l\x1b[0m\x1b[2J";
 // Everything undone in reverse; the main screen comes back with its cursor.
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?1004l\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
+constexpr std::string_view kLeave =
+    "\x1b[0m\x1b[0 q\x1b[?1004l\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
 
 termios RawModes(const termios& saved) {
     termios raw = saved;
@@ -50,7 +52,10 @@ Terminal::~Terminal() {
 
 bool Terminal::Open() {
     if (active_.load()) return true;
-    if (!isatty(inputFd_) || tcgetattr(inputFd_, &saved_) != 0) return false;
+    // Both ends must be the terminal: escape sequences are no output for a file or a pipe.
+    if (!isatty(inputFd_) || !isatty(outputFd_) || tcgetattr(inputFd_, &saved_) != 0) {
+        return false;
+    }
     if (!notice_.empty()) {
         WriteAll(notice_);
         WriteAll("\r\n");
