@@ -120,7 +120,7 @@ class Cuts : public ::testing::TestWithParam<CutCase>, public VoiceFixture {};
 
 TEST_P(Cuts, ShortenUnstressedUnits) {
     WriteDatabase({MakeUnit("$KA", 1000), MakeUnit("$A", 1000), MakeUnit("$KO", 500),
-                   MakeUnit("$KE", 1000), MakeUnit("$EW", 1000)});
+                   MakeUnit("$KE", 1000), MakeUnit("$EW", 1000), MakeUnit("$ZZ", 1000)});
     ASSERT_EQ(Load(), 0);
     synth.SetCutParameters(GetParam().cortefon, GetParam().sobrafon, 0);
     synth.SpeakPhonetic(GetParam().phonetic, false);
@@ -208,6 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"Circumflex", {"$K", "$ECIRC"}, "[kE^]", "$KECIRC=missing $K=900 $ECIRC=1000"},
         FallbackCase{"ShortCircumflexNotSplit", {"$E"}, "[e^]", "$ECIRC=missing"},
         FallbackCase{"Tilde", {"$KACIRC", "$NN"}, "[ka~]", "$KATIL=missing $KACIRC=900 $NN=540"},
+        // The nasal tail is always unstressed, whatever the vowel before it.
+        FallbackCase{
+            "TildeStressed", {"$KACIRC", "$NN"}, "[kA~]", "$KATIL=missing $KACIRC=900 $NN=540"},
         FallbackCase{"TildeAfterI", {"$KI", "$NN"}, "[ki~]", "$KITIL=missing $KI=540 $NN=540"},
         FallbackCase{"TildeDeeper",
                      {"$K", "$ACIRC", "$NN"},

@@ -4,7 +4,6 @@
 #include "diphone/translator.h"
 
 #include <array>
-#include <initializer_list>
 
 namespace diphone {
 namespace {
@@ -47,10 +46,10 @@ char ToLower(char c) {
 }
 
 // Bytes 128..255: the letter with its accent mark after it, a plain replacement, or nullptr
-// for the characters that become a control mark.
+// for the characters that become a control mark. Unused code slots are 0.
 struct HighRow {
     const char* text;
-    std::initializer_list<int> codes;
+    std::array<int, 6> codes;
 };
 
 const std::array<const char*, 128>& HighTable() {
@@ -94,8 +93,9 @@ const std::array<const char*, 128>& HighTable() {
             {"\xba", {187}},
         };
         for (const HighRow& row : rows) {
-            for (int code : row.codes)
-                t[static_cast<size_t>(code - 128)] = row.text;
+            for (int code : row.codes) {
+                if (code >= 128) t[static_cast<size_t>(code - 128)] = row.text;
+            }
         }
         return t;
     }();
