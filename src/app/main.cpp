@@ -1,7 +1,78 @@
-// Duplora: picks the front end, builds the modules and runs the game.
+// Duplora: picks the front end (the SDL window where a display is there, the terminal
+// otherwise), builds the modules over it and runs the game, which ends the process itself.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/front_end.h"
+#include "app/program.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/tty/tty_front_end.h"
+
+namespace {
+
+// The drive folder installed with the program lies beside its executable.
+std::string DefaultDriveC() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "drive";
+    return (exe.parent_path() / "drive").string();
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+[[noreturn]] void RunGame(const app::Backend& backend) {
+    app::Program program(backend, platform::Paths::DrivesFromEnvironment(DefaultDriveC()));
+    program.game.RunGame();
+}
+
+[[noreturn]] void RunInTerminal() {
+    platform::tty::TtyFrontEnd front;
+    if (!front.Open()) {
+        std::fputs(
+            "Duplora precisa de um terminal (ou de uma tela gr\xC3\xA1"
+            "fica).\n",
+            stderr);
+        std::exit(1);
+    }
+    platform::sdl::SdlAudioDevice audio(front.Host());
+    platform::sdl::SdlWaveOut wave_out(audio);
+    platform::sdl::SdlTonePlayer tones(audio);
+    RunGame({front.Host(), front.Window(), wave_out, tones});
+}
+
+// Returns only when no window can be opened here.
+void RunInWindow() {
+    platform::sdl::SdlHost host;
+    platform::sdl::SdlWindow window(host);
+    if (!host.Ready() || !window.VideoReady()) return;
+    host.AttachWindow(&window);
+    platform::sdl::SdlAudioDevice audio(host);
+    platform::sdl::SdlWaveOut wave_out(audio);
+    platform::sdl::SdlTonePlayer tones(audio);
+    RunGame({host, window, wave_out, tones});
+}
+
+}  // namespace
 
 int main() {
-    std::puts("Duplora is being built.");
-    return 0;
+    const std::string forced = Environment("DUPLORA_FRONTEND");
+    const bool display = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
+    if (app::ChooseFrontEnd(forced, display) == app::FrontEnd::Window) {
+        RunInWindow();
+        if (forced == "window") {
+            std::fputs("Duplora: n\xC3\xA3o foi poss\xC3\xADvel abrir a janela.\n", stderr);
+            return 1;
+        }
+    }
+    RunInTerminal();
 }

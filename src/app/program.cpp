@@ -1,0 +1,46 @@
+// Wiring: every module gets its collaborators here and nowhere else.
+#include "app/program.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "console/appearance.h"
+
+namespace app {
+namespace {
+
+// Paths must know the start folder before anything reads KORVAL.INI, so it is made current
+// first and handed to the configuration afterwards.
+platform::Paths MakePaths(std::map<char, std::string> drives) {
+    platform::Paths paths(std::move(drives));
+    paths.SetCurrentDirectory(StartFolder(paths));
+    return paths;
+}
+
+}  // namespace
+
+std::string StartFolder(const platform::Paths& paths) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error) {
+        if (auto windows = paths.FromNative(here.string())) return *windows;
+    }
+    return "C:\\";
+}
+
+Program::Program(const Backend& backend, std::map<char, std::string> drives)
+    : paths(MakePaths(std::move(drives))),
+      profile(paths),
+      console(
+          backend.host, backend.window, backend.tones,
+          [this](platform::Size work_area) { return console::LoadAppearance(profile, work_area); }),
+      player(console, backend.waveOut, paths),
+      config(paths, profile, paths.CurrentDirectory()),
+      voice(paths, profile),
+      speech(speech::SpeechParts{console, paths, player, config, voice, voice, server}),
+      game(speech, paths,
+           [&host = backend.host] { return static_cast<uint32_t>(host.PerformanceCounter()); }) {
+    voice.Bind(speech);
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+// The program's modules wired together over one backend: the only place that builds the
+// console, the wave player, the speech layer with the default voice, and the game.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "console/console.h"
+#include "game/game.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "speech/config.h"
+#include "speech/default_voice.h"
+#include "speech/speech_layer.h"
+#include "speech/speech_server.h"
+#include "wave/wave_player.h"
+
+namespace app {
+
+struct Backend {
+    platform::Host& host;
+    platform::Window& window;
+    platform::WaveOut& waveOut;
+    platform::TonePlayer& tones;
+};
+
+// The Windows form of the native current directory when it lies inside a mapped drive, else
+// the root of drive C:.
+std::string StartFolder(const platform::Paths& paths);
+
+class Program {
+  public:
+    Program(const Backend& backend, std::map<char, std::string> drives);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    platform::Paths paths;
+    platform::Profile profile;
+    console::Console console;
+    wave::WavePlayer player;
+    speech::Config config;
+    speech::DefaultVoice voice;
+    speech::NoSpeechServer server;
+    speech::SpeechLayer speech;
+    game::Game game;
+};
+
+}  // namespace app
