@@ -7,6 +7,10 @@
 //   voicekit units NOTATION FOLDER BASE
 //                                     record every unit the notation gives into FOLDER as
 //                                     BASE.IND and BASE.DIF
+//   voicekit report DRIVE WORDS PARAGRAPH
+//                                     measure the voice of the drive folder DRIVE: clicks at
+//                                     unit joins over the words of WORDS (one per line) and
+//                                     PARAGRAPH, loudness of every unit, speech rate per speed
 //
 // Exit code 0 on success, 1 with a message on standard error otherwise, so the build stops.
 #include <cstdio>
@@ -21,6 +25,7 @@
 #include "voicekit/unit_builder.h"
 #include "voicekit/unit_database.h"
 #include "voicekit/unit_list.h"
+#include "voicekit/voice_bench.h"
 #include "voicekit/voice_lists.h"
 
 namespace {
@@ -68,10 +73,38 @@ int RecordUnitDatabase(const std::string& notation_path, const std::string& fold
     return 0;
 }
 
+// A UTF-8 text file as Windows-1252, the program's text.
+bool ReadText(const std::string& path, std::string& text) {
+    std::string utf8;
+    if (!voicekit::ReadWholeFile(path, utf8)) return false;
+    const voicekit::Cp1252Text converted = voicekit::Utf8ToCp1252(utf8);
+    text = converted.bytes;
+    return converted.ok;
+}
+
+int Report(const std::string& drive, const std::string& words_path,
+           const std::string& paragraph_path) {
+    std::string words;
+    std::string paragraph;
+    if (!ReadText(words_path, words)) return Fail("cannot read " + words_path);
+    if (!ReadText(paragraph_path, paragraph)) return Fail("cannot read " + paragraph_path);
+    std::vector<std::string> list;
+    for (size_t start = 0; start < words.size();) {
+        size_t end = words.find('\n', start);
+        if (end == std::string::npos) end = words.size();
+        std::string word = words.substr(start, end - start);
+        if (!word.empty() && word.back() == '\r') word.pop_back();
+        if (!word.empty()) list.push_back(word);
+        start = end + 1;
+    }
+    std::fputs(voicekit::VoiceReport(drive, list, paragraph).c_str(), stdout);
+    return 0;
+}
+
 int Usage() {
     return Fail(
         "usage: voicekit characters LIST FOLDER | words LIST FOLDER | effects FOLDER | "
-        "text SOURCE TARGET | units NOTATION FOLDER BASE");
+        "text SOURCE TARGET | units NOTATION FOLDER BASE | report DRIVE WORDS PARAGRAPH");
 }
 
 }  // namespace
@@ -91,5 +124,6 @@ int main(int argc, char** argv) {
         return converted.ok ? 0 : Fail(converted.error);
     }
     if (command == "units" && argc == 5) return RecordUnitDatabase(argv[2], argv[3], argv[4]);
+    if (command == "report" && argc == 5) return Report(argv[2], argv[3], argv[4]);
     return Usage();
 }

@@ -1,0 +1,73 @@
+// Measuring the default voice as the program speaks it: the built drive folder is loaded into
+// the program's own translator and synthesizer, texts are spoken into memory, and the report
+// gives the clicks at unit joins, each unit's loudness and the speech rate of every speed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "voicekit/unit_database.h"
+
+namespace voicekit {
+
+// The SINTETIZADOR keys of one speed, as the speech layer hands them on.
+struct SpeedSettings {
+    int cortefon = 0;
+    int sobrafon = 0;
+    int interpal = 0;
+    bool cortafala = false;  // the player drops alternate pitch periods
+    bool rapidinho = false;  // the player runs half again as fast
+    std::string base;        // DIFONES<n>
+};
+
+// What the synthesizer played for one text.
+struct SpokenText {
+    std::vector<std::vector<uint8_t>> images;  // the samples of each buffer played, in order
+    std::vector<std::string> units;            // the units as played, "$KA=3200" or "$X=missing"
+    std::vector<std::pair<std::string, int>> copied;  // unit name and samples copied
+    int syllables = 0;                                // vowels of the phonetic strings
+};
+
+class VoiceBench {
+  public:
+    explicit VoiceBench(std::string drive_folder);
+    ~VoiceBench();
+    VoiceBench(const VoiceBench&) = delete;
+    VoiceBench& operator=(const VoiceBench&) = delete;
+
+    // Reads the speed's keys from the drive's KORVAL.INI.
+    SpeedSettings ReadSpeed(int speed) const;
+    // Loads the synthesizer with the speed's database and cut parameters; false with `error`.
+    bool Load(const SpeedSettings& speed, std::string& error);
+    // Speaks a Windows-1252 text as the built-in speaking path speaks a run of words: each
+    // run of letters and blanks translated and spoken; other characters only split the runs.
+    SpokenText Speak(const std::string& text);
+
+  private:
+    struct Parts;
+    std::string drive_;
+    std::unique_ptr<Parts> parts_;
+};
+
+// The seconds a text lasts as the player plays it with the speed's period dropping and rate.
+double PlayedSeconds(const SpokenText& spoken, const SpeedSettings& speed);
+
+// The largest sample-to-sample step inside recorded units that a join may make before it
+// counts as a click: the 99.9th percentile of the steps within the units themselves.
+int ClickThreshold(const std::vector<StoredUnit>& units);
+
+// The steps at both ends of every unit in the played sound, found by matching each copied
+// unit's samples in order.
+std::vector<int> JoinSteps(const SpokenText& spoken, const std::vector<StoredUnit>& units);
+
+// Each unit's loudness (root mean square of its sounding frames) in dB against the median.
+std::vector<std::pair<std::string, double>> RelativeLoudness(const std::vector<StoredUnit>& units);
+
+// The whole report as text: joins over `words`, loudness, and the rate of each speed on
+// `paragraph` (all Windows-1252).
+std::string VoiceReport(const std::string& drive_folder, const std::vector<std::string>& words,
+                        const std::string& paragraph);
+
+}  // namespace voicekit
