@@ -12,6 +12,10 @@
 
 #include "voicekit/cp1252.h"
 #include "voicekit/file_io.h"
+#include "voicekit/notation.h"
+#include "voicekit/unit_database.h"
+#include "voicekit/unit_list.h"
+#include "voicekit/voice_bench.h"
 #include "voicekit/wave_file.h"
 
 namespace {
@@ -119,6 +123,57 @@ testing::AssertionResult IsWindowsText(const std::string& text, const std::strin
     }
     if (text != expected) return testing::AssertionFailure() << "differs from " << source;
     return testing::AssertionSuccess();
+}
+
+const std::string kUnits = kDrive + "/tarvel/som/difones";
+
+TEST(Drive, UnitDatabaseHoldsEveryUnitOfTheListEachAudibleAndEquallyLoud) {
+    const voicekit::NotationResult notation =
+        voicekit::ParseNotation(ReadFile(kVoice + "/notacao.txt"));
+    ASSERT_TRUE(notation.ok()) << notation.error;
+    const voicekit::UnitList list = voicekit::MakeUnitList(notation.notation);
+    ASSERT_TRUE(list.ok()) << list.error;
+    const auto units = voicekit::ReadUnitDatabase(kUnits, "DUPLORA");
+    ASSERT_TRUE(units);
+    std::map<std::string, const voicekit::StoredUnit*> by_name;
+    for (const voicekit::StoredUnit& unit : *units)
+        by_name[unit.name] = &unit;
+    EXPECT_EQ(by_name.size(), list.units.size());
+    for (const voicekit::UnitSpec& spec : list.units) {
+        const auto found = by_name.find(spec.name);
+        ASSERT_NE(found, by_name.end()) << spec.name;
+        const std::vector<uint8_t>& samples = found->second->samples;
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                                [](uint8_t s) { return std::abs(s - 128) >= 16; }))
+            << spec.name << " is silent";
+        // Units are joined as they are: one that starts or ends away from silence clicks.
+        ASSERT_FALSE(samples.empty());
+        EXPECT_LE(std::abs(samples.front() - 128), 2) << spec.name;
+        EXPECT_LE(std::abs(samples.back() - 128), 2) << spec.name;
+    }
+    for (const auto& [name, db] : voicekit::RelativeLoudness(*units))
+        EXPECT_LE(std::abs(db), 3.0) << name << " is " << db << " dB from the median";
+}
+
+TEST(Drive, RulesAndExceptionsAreTheVoicesFilesByteForByte) {
+    for (const char* name : {"regras.rgr", "portug.exc"})
+        EXPECT_EQ(ReadFile(kUnits + "/" + name), ReadFile(kVoice + "/" + name)) << name;
+}
+
+// The program's own loader takes the drive as it is, and the rules never ask for a unit the
+// database lacks in the words the game says most: its object words.
+TEST(Drive, TheProgramSpeaksEveryObjectWordFromRecordedUnits) {
+    voicekit::VoiceBench bench(kDrive);
+    std::string error;
+    ASSERT_TRUE(bench.Load(bench.ReadSpeed(3), error)) << error;
+    const std::string words = ReadFile(kDrive + "/tarvel/duplora.mem");
+    for (const std::string& word : WindowsLines(words)) {
+        const voicekit::SpokenText spoken = bench.Speak(word);
+        EXPECT_GT(spoken.syllables, 0) << word;
+        EXPECT_FALSE(spoken.images.empty()) << word;
+        for (const std::string& unit : spoken.units)
+            EXPECT_FALSE(unit.ends_with("=missing")) << word << ": " << unit;
+    }
 }
 
 TEST(Drive, ObjectListIsAWindowsTextTheGameAccepts) {

@@ -17,7 +17,7 @@ bool IsPause(const PhonemeMark& mark) {
 
 RecorderSettings UnitRecorderSettings() {
     RecorderSettings settings;
-    settings.words_per_minute = 145;
+    settings.words_per_minute = 165;
     settings.pitch_range = 0;
     return settings;
 }

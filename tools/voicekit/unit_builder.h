@@ -15,7 +15,7 @@ namespace voicekit {
 
 // How the units are spoken: one flat pitch, so that joins do not jump in pitch and the
 // player's period dropping finds even periods, at a rate that makes a stressed syllable last
-// about a quarter of a second.
+// about a quarter of a second, so that speed 1 (nothing cut) speaks about 3.5 syllables a second.
 RecorderSettings UnitRecorderSettings();
 
 struct UnitBuildResult {

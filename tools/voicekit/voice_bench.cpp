@@ -171,7 +171,9 @@ std::vector<int> JoinSteps(const SpokenText& spoken, const std::vector<StoredUni
     for (const auto& image : spoken.images)
         sound.insert(sound.end(), image.begin(), image.end());
     const auto at = [&](size_t i) { return i < sound.size() ? int{sound[i]} : 128; };
-    std::vector<int> steps;
+    // Two units played back to back share one join: steps are kept by position.
+    std::map<size_t, int> steps;
+    const auto join_at = [&](size_t i) { steps[i] = std::abs(at(i) - (i == 0 ? 128 : at(i - 1))); };
     size_t cursor = 0;
     for (const auto& [name, count] : spoken.copied) {
         const auto unit = by_name.find(name);
@@ -181,12 +183,14 @@ std::vector<int> JoinSteps(const SpokenText& spoken, const std::vector<StoredUni
                                        sound.end(), head, head + count);
         if (found == sound.end()) continue;
         const auto start = static_cast<size_t>(found - sound.begin());
-        const size_t end = start + static_cast<size_t>(count);
-        steps.push_back(std::abs(at(start) - (start == 0 ? 128 : at(start - 1))));
-        steps.push_back(std::abs(at(end) - at(end - 1)));
-        cursor = end;
+        cursor = start + static_cast<size_t>(count);
+        join_at(start);
+        join_at(cursor);
     }
-    return steps;
+    std::vector<int> list;
+    for (const auto& step : steps)
+        list.push_back(step.second);
+    return list;
 }
 
 std::vector<std::pair<std::string, double>> RelativeLoudness(const std::vector<StoredUnit>& units) {

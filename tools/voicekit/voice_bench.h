@@ -58,8 +58,8 @@ double PlayedSeconds(const SpokenText& spoken, const SpeedSettings& speed);
 // counts as a click: the 99.9th percentile of the steps within the units themselves.
 int ClickThreshold(const std::vector<StoredUnit>& units);
 
-// The steps at both ends of every unit in the played sound, found by matching each copied
-// unit's samples in order.
+// The sample-to-sample step at every join in the played sound: at both ends of each unit,
+// found by matching each copied unit's samples in order, a join shared by two units once.
 std::vector<int> JoinSteps(const SpokenText& spoken, const std::vector<StoredUnit>& units);
 
 // Each unit's loudness (root mean square of its sounding frames) in dB against the median.
