@@ -254,7 +254,9 @@ TEST_F(VoiceRules, UnitsOfTheGamesWordsAreNamedInTheNotation) {
     texts.insert(texts.end(), {"Deseja instruções?", "Gerando tabuleiro...",
                                "O objetivo do jogo é formar pares de dois objetos",
                                "Enter sempre é utilizado para marcar um bloco qualquer",
-                               "Em todo o tabuleiro, sempre existirão dois objetos"});
+                               "Em todo o tabuleiro, sempre existirão dois objetos",
+                               // Words whose vowel follows a letter taken by the rule before.
+                               "família óleo auxílio quota água linguiça"});
     std::set<std::string> names;
     for (const UnitEvent& e : UnitsAskedFor(texts, {}))
         if (e.name[0] != '_') names.insert(e.name);
@@ -275,6 +277,11 @@ TEST_F(VoiceRules, UnitsOfTheGamesWordsAreNamedInTheNotation) {
                 letters.replace(at, std::string(mark).size(), spelled);
         }
         EXPECT_TRUE(SpelledInNotation(notation, letters)) << e.name;
+        // Without a vowel a unit is a coda or the head of a cluster, one consonant letter: an
+        // onset such as lh or kw is only recorded with its vowel.
+        if (letters.find_first_of("aeiouAEIOU") == std::string::npos) {
+            EXPECT_EQ(letters.size(), 1u) << e.name;
+        }
     }
 }
 
