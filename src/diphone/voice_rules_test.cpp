@@ -86,7 +86,7 @@ TEST_F(VoiceRules, GameTextsSayWhatTheyShould) {
         {"relógio", "[ rr/e^/ l/O/ j/i/ u]"},
         {"travesseiro", "[ t/r/a/ v/e^/ s/E^/y/ r/u]"},
         {"guarda-chuva", "[ gw/A/ r/ d/a^][ /_-][ x/U/ v/a^]"},
-        {"escova de dentes", "[e^/s/ k/O/ v/a^][ dj/i][ d/E~/ tch/i/s]"},
+        {"escova de dentes", "[e^/s/ k/O^/ v/a^][ dj/i][ d/E~/ tch/i/s]"},
         // Prompts, menu and messages.
         {"Deseja instruções?", "[ d/e^/ z/E^/ j/a^][i~/s/ t/r/u/ s/O~y/s][ /_?]"},
         {"Selecione um tabuleiro para o jogo:",
