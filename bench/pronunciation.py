@@ -29,7 +29,6 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Phones of our notation, longest first, for cutting a phone string.
 OUR_PHONES = ["tch", "dj", "nh", "lh", "rr", "a^", "a~", "e^", "e~", "o^", "o~", "i~", "u~"]
-VOWELS = set("aeiou")
 NUCLEI = {"a", "a^", "a~", "e", "e^", "e~", "i", "i~", "o", "o^", "o~", "u", "u~"}
 
 # espeak-ng's pt-br mnemonics as they appear in `espeak-ng -x` output, longest first. The marks
