@@ -1,0 +1,30 @@
+// The commands of korval, one source each. Each takes the arguments after its name and returns
+// the exit code; output goes to the context's streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "korval.h"
+
+namespace korval {
+
+using Arguments = std::vector<std::string>;
+
+// translate [--rules FILE] [--exceptions FILE] [TEXT...]: the phonetic string of the text, or of
+// every line of the input when no text is given.
+int TranslateCommand(const Arguments& args, Context& context);
+// numbers N...: the number words of each N, one a line, exactly as the speech layer has them.
+int NumbersCommand(const Arguments& args, Context& context);
+// units [--rules FILE] [--exceptions FILE] TEXT...: every unit the synthesizer plays for it.
+int UnitsCommand(const Arguments& args, Context& context);
+// say [--wav FILE] TEXT...: the text spoken by the speech layer as configured.
+int SayCommand(const Arguments& args, Context& context);
+// coverage [--rules FILE] [--exceptions FILE] WORDLIST: how much of a word list the unit
+// database covers.
+int CoverageCommand(const Arguments& args, Context& context);
+
+// "korval: <message>" on the error stream; returns `code`.
+int Fail(Context& context, const std::string& message, int code);
+
+}  // namespace korval

@@ -1,0 +1,76 @@
+// The command dispatch and the options every command takes.
+#include "korval.h"
+
+#include <ostream>
+
+#include "commands.h"
+
+namespace korval {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korval [--drive DIR] COMMAND ...\n"
+    "  translate [--rules FILE] [--exceptions FILE] [TEXT...]\n"
+    "      the phonetic string of TEXT (of each input line when no TEXT is given)\n"
+    "  numbers N...\n"
+    "      the number words of each N (0 to 999999999999999)\n"
+    "  units [--rules FILE] [--exceptions FILE] TEXT...\n"
+    "      every unit the synthesizer plays for TEXT: name, samples, \"missing\"\n"
+    "  say [--wav FILE] TEXT...\n"
+    "      speaks TEXT on the sound device, or writes what it would play to FILE\n"
+    "  coverage [--rules FILE] [--exceptions FILE] WORDLIST\n"
+    "      how many words of the list the unit database speaks without a missing unit\n"
+    "--drive DIR maps drive C: to DIR (default: KORVAL_DRIVE_C, else the drive folder beside\n"
+    "korval). FILE and WORDLIST are paths of this system; TEXT is UTF-8 or Windows-1252.\n";
+
+struct Command {
+    const char* name;
+    int (*run)(const Arguments&, Context&);
+};
+
+constexpr Command kCommands[] = {
+    {"translate", TranslateCommand}, {"numbers", NumbersCommand},
+    {"units", UnitsCommand},         {"say", SayCommand},
+    {"coverage", CoverageCommand},
+};
+
+}  // namespace
+
+int Fail(Context& context, const std::string& message, int code) {
+    context.err << "korval: " << message << '\n';
+    return code;
+}
+
+int RunKorval(const std::vector<std::string>& args, Context& context) {
+    size_t next = 0;
+    while (next < args.size() && args[next].rfind("--drive", 0) == 0) {
+        const std::string& arg = args[next];
+        if (arg == "--drive" && next + 1 < args.size()) {
+            context.drives['C'] = args[next + 1];
+            next += 2;
+        } else if (arg.rfind("--drive=", 0) == 0) {
+            context.drives['C'] = arg.substr(8);
+            next += 1;
+        } else {
+            break;
+        }
+    }
+    if (next < args.size() && (args[next] == "--help" || args[next] == "-h")) {
+        context.out << kUsage;
+        return kExitOk;
+    }
+    if (next == args.size()) {
+        context.err << kUsage;
+        return kExitUsage;
+    }
+    for (const Command& command : kCommands) {
+        if (args[next] == command.name) {
+            return command.run(Arguments(args.begin() + static_cast<long>(next) + 1, args.end()),
+                               context);
+        }
+    }
+    context.err << "korval: unknown command " << args[next] << '\n' << kUsage;
+    return kExitUsage;
+}
+
+}  // namespace korval

@@ -1,0 +1,63 @@
+// say: a text spoken by the speech layer exactly as the game would speak it (StartSpeech, then
+// Speak), on the sound device or into a WAV file. The voice is first started on the virtual
+// backend, which also gives the WAV file: a start-up that fails there is reported instead of
+// waiting for an Enter that never comes.
+#include <ostream>
+
+#include "app/program.h"
+#include "command_line.h"
+#include "commands.h"
+#include "device_sound.h"
+#include "headless_host.h"
+#include "platform/sdl/sdl_audio.h"
+#include "voice_session.h"
+
+namespace korval {
+namespace {
+
+// The device's own buffer still holds the last samples when the last block has been taken.
+constexpr uint32_t kDeviceTailMs = 200;
+
+int SayOnDevice(Context& context, const std::string& text) {
+    HeadlessHost host;
+    NullWindow window;
+    platform::sdl::SdlAudioDevice audio(host);
+    if (!audio.Start()) return Fail(context, "no sound device opens", kExitNoSound);
+    if (audio.Driver() == "dummy") {
+        context.err << "korval: no sound device answered; the text is spoken silently\n";
+    }
+    platform::sdl::SdlWaveOut wave_out(audio);
+    platform::sdl::SdlTonePlayer tones(audio);
+    app::Program program(app::Backend{host, window, wave_out, tones}, context.drives);
+    program.speech.StartSpeech(0, "");
+    program.speech.Speak(text);
+    while (program.speech.SpeechBusy())
+        program.console.WaitMessage();
+    program.speech.ShutdownSpeech();
+    host.Sleep(kDeviceTailMs);
+    return kExitOk;
+}
+
+}  // namespace
+
+int SayCommand(const Arguments& args, Context& context) {
+    CommandLine line;
+    std::string error;
+    if (!ParseCommandLine(args, {"--wav"}, line, error)) return Fail(context, error, kExitUsage);
+    if (line.arguments.empty()) return Fail(context, "say: give a text", kExitUsage);
+    const std::string text = line.Text();
+
+    VoiceSession session(context.drives);
+    if (!session.Start(error))
+        return Fail(context, "the voice did not load:\n" + error, kExitNoFile);
+    const auto wav = line.Option("--wav");
+    if (!wav) return SayOnDevice(context, text);
+
+    if (!session.Speak(text)) return Fail(context, "the speech did not end", kExitNoSound);
+    if (!WriteWaveFile(*wav, JoinBlocks(session.DeviceBlocks()))) {
+        return Fail(context, "cannot write " + *wav, kExitNoSound);
+    }
+    return kExitOk;
+}
+
+}  // namespace korval
