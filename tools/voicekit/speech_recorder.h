@@ -1,5 +1,6 @@
 // Recording speech with espeak-ng's Brazilian Portuguese voice into memory. The engine keeps
-// its state inside the library, so a program holds at most one open recorder at a time.
+// its state inside the library, so a program holds at most one open recorder, and only once:
+// the engine does not start again in a process that has stopped it.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,96 @@
+// Recording units with espeak-ng: the phoneme marks, and units that come out cut, audible and
+// at the common loudness.
+#include "voicekit/unit_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "voicekit/loudness.h"
+
+namespace voicekit {
+namespace {
+
+// espeak-ng cannot be started again in a process that has stopped it, so the tests share one
+// recorder for the whole suite.
+class UnitRecording : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        recorder_ = new SpeechRecorder;
+        opened_ = recorder_->Open(UnitRecorderSettings());
+    }
+    static void TearDownTestSuite() {
+        delete recorder_;
+        recorder_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(opened_) << "espeak-ng or its pt-br voice is missing"; }
+
+    static SpeechRecorder* recorder_;
+    static bool opened_;
+};
+
+SpeechRecorder* UnitRecording::recorder_ = nullptr;
+bool UnitRecording::opened_ = false;
+
+TEST_F(UnitRecording, PhonemeMarksComeInOrderInsideTheRecording) {
+    SpeechRecorder& recorder = *recorder_;
+    const auto recording = recorder.RecordPhonemes("_:&k'a_:");
+    ASSERT_TRUE(recording);
+    std::vector<std::string> sounding;
+    size_t previous = 0;
+    for (const PhonemeMark& mark : recording->marks) {
+        EXPECT_GE(mark.sample, previous) << mark.name;
+        EXPECT_LE(mark.sample, recording->samples.size()) << mark.name;
+        previous = mark.sample;
+        if (mark.name[0] != '_') sounding.push_back(mark.name);
+    }
+    EXPECT_EQ(sounding, (std::vector<std::string>{"&", "k", "a"}));
+}
+
+float ActiveLevel(const std::vector<uint8_t>& samples) {
+    std::vector<float> signal;
+    for (uint8_t s : samples)
+        signal.push_back((s - 128.0f) / 127.0f);
+    return ActiveRms(signal, LoudnessTarget{});
+}
+
+TEST_F(UnitRecording, EachUnitIsCutFromItsCarrierAndBroughtToTheCommonLevel) {
+    SpeechRecorder& recorder = *recorder_;
+    const std::vector<UnitSpec> list = {
+        {"$KA", "ka", UnitKind::kSyllable, "_:&k'a_:", 1, 0},
+        {"$A", "a", UnitKind::kVowel, "_:'a_:", 0, 0},
+        {"$S", "s", UnitKind::kLone, "_:'as&_:", 1, 1},
+    };
+    const UnitBuildResult built = RecordUnits(recorder, list);
+    ASSERT_TRUE(built.ok()) << built.error;
+    ASSERT_EQ(built.units.size(), 3u);
+    for (const StoredUnit& unit : built.units) {
+        ASSERT_GT(unit.samples.size(), 300u) << unit.name;
+        EXPECT_EQ(unit.samples.front(), 128) << unit.name;
+        EXPECT_EQ(unit.samples.back(), 128) << unit.name;
+        EXPECT_NEAR(20 * std::log10(ActiveLevel(unit.samples) / LoudnessTarget{}.rms), 0.0, 1.0)
+            << unit.name;
+    }
+    // A syllable is a consonant and a whole vowel, longer than the lone consonant and the vowel
+    // starts on sound while the syllable starts with the silence of k's closure.
+    EXPECT_GT(built.units[0].samples.size(), built.units[2].samples.size());
+    const auto silent_start = [](const StoredUnit& u) {
+        size_t n = 0;
+        while (n < u.samples.size() && std::abs(u.samples[n] - 128) <= 2)
+            ++n;
+        return n;
+    };
+    EXPECT_GT(silent_start(built.units[0]), 200u);  // about 20 ms of closure at least
+    EXPECT_LT(silent_start(built.units[1]), 60u);
+}
+
+TEST_F(UnitRecording, ACarrierWithoutTheUnitsPhonemesIsAnError) {
+    SpeechRecorder& recorder = *recorder_;
+    const std::vector<UnitSpec> list = {{"$KA", "ka", UnitKind::kSyllable, "_:_:", 1, 0}};
+    const UnitBuildResult built = RecordUnits(recorder, list);
+    EXPECT_FALSE(built.ok());
+    EXPECT_NE(built.error.find("$KA"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace voicekit
