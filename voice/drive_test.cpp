@@ -156,8 +156,14 @@ TEST(Drive, UnitDatabaseHoldsEveryUnitOfTheListEachAudibleAndEquallyLoud) {
 }
 
 TEST(Drive, RulesAndExceptionsAreTheVoicesFilesByteForByte) {
-    for (const char* name : {"regras.rgr", "portug.exc"})
-        EXPECT_EQ(ReadFile(kUnits + "/" + name), ReadFile(kVoice + "/" + name)) << name;
+    for (const char* name : {"regras.rgr", "portug.exc"}) {
+        const std::string copied = ReadFile(kUnits + "/" + name);
+        const std::string source = ReadFile(kVoice + "/" + name);
+        const auto differ =
+            std::mismatch(copied.begin(), copied.end(), source.begin(), source.end());
+        EXPECT_TRUE(copied == source) << name << " differs from voice/" << name << " at byte "
+                                      << (differ.first - copied.begin());
+    }
 }
 
 // The program's own loader takes the drive as it is, and the rules never ask for a unit the
