@@ -43,16 +43,14 @@ int Fail(Context& context, const std::string& message, int code) {
 
 int RunKorval(const std::vector<std::string>& args, Context& context) {
     size_t next = 0;
-    while (next < args.size() && args[next].rfind("--drive", 0) == 0) {
-        const std::string& arg = args[next];
-        if (arg == "--drive" && next + 1 < args.size()) {
-            context.drives['C'] = args[next + 1];
-            next += 2;
-        } else if (arg.rfind("--drive=", 0) == 0) {
-            context.drives['C'] = arg.substr(8);
-            next += 1;
+    for (; next < args.size() && args[next].starts_with("--drive"); ++next) {
+        if (args[next].starts_with("--drive=")) {
+            context.drives['C'] = args[next].substr(8);
+        } else if (args[next] == "--drive" && next + 1 < args.size()) {
+            context.drives['C'] = args[++next];
         } else {
-            break;
+            context.err << "korval: option --drive needs a folder\n";
+            return kExitUsage;
         }
     }
     if (next < args.size() && (args[next] == "--help" || args[next] == "-h")) {

@@ -30,6 +30,7 @@ TEST(RunKorval, DriveOptionMapsDriveC) {
         << err.str();
     EXPECT_EQ(RunKorval({"--drive=" + drive.Path(), "translate", "casa"}, context), kExitOk);
     EXPECT_EQ(out.str(), "[k/A/za]\n[k/A/za]\n");
+    EXPECT_EQ(RunKorval({"--drive"}, context), kExitUsage);
 }
 
 }  // namespace
