@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/front_end.h"
 #include "app/program.h"
+#include "console/appearance.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
@@ -30,13 +34,27 @@ std::string Environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+std::map<char, std::string> Drives() {
+    return platform::Paths::DrivesFromEnvironment(DefaultDriveC());
+}
+
 [[noreturn]] void RunGame(const app::Backend& backend) {
-    app::Program program(backend, platform::Paths::DrivesFromEnvironment(DefaultDriveC()));
+    app::Program program(backend, Drives());
     program.game.RunGame();
 }
 
+// Whether KORVAL.INI asks for the Braille keyboard. It is read before the terminal opens, so
+// that the notice saying the keyboard is off there stands before the game's screen.
+bool BrailleConfigured() {
+    const platform::Paths paths(Drives());
+    const platform::Profile profile(paths);
+    return console::LoadAppearance(profile, {}).brailleMode != 0;
+}
+
 [[noreturn]] void RunInTerminal() {
-    platform::tty::TtyFrontEnd front;
+    platform::tty::TtyOptions options = platform::tty::OptionsFromEnvironment();
+    options.startNotice = BrailleConfigured();
+    platform::tty::TtyFrontEnd front(options);
     if (!front.Open()) {
         std::fputs(
             "Duplora precisa de um terminal (ou de uma tela gr\xC3\xA1"
@@ -47,7 +65,8 @@ std::string Environment(const char* name) {
     platform::sdl::SdlAudioDevice audio(front.Host());
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
-    RunGame({front.Host(), front.Window(), wave_out, tones});
+    // A terminal sends a key's release with its press: the Braille keyboard is off.
+    RunGame({front.Host(), front.Window(), wave_out, tones, false});
 }
 
 // Returns only when no window can be opened here.

@@ -17,6 +17,15 @@ platform::Paths MakePaths(std::map<char, std::string> drives) {
     return paths;
 }
 
+// The console's look from KORVAL.INI; a Braille chord is keys held together, so where releases
+// cannot be seen the Braille keyboard is off.
+console::Appearance ConsoleAppearance(const platform::Profile& profile, platform::Size work_area,
+                                      bool key_releases) {
+    console::Appearance look = console::LoadAppearance(profile, work_area);
+    if (!key_releases) look.brailleMode = 0;
+    return look;
+}
+
 }  // namespace
 
 std::string StartFolder(const platform::Paths& paths) {
@@ -31,9 +40,10 @@ std::string StartFolder(const platform::Paths& paths) {
 Program::Program(const Backend& backend, std::map<char, std::string> drives)
     : paths(MakePaths(std::move(drives))),
       profile(paths),
-      console(
-          backend.host, backend.window, backend.tones,
-          [this](platform::Size work_area) { return console::LoadAppearance(profile, work_area); }),
+      console(backend.host, backend.window, backend.tones,
+              [this, key_releases = backend.keyReleases](platform::Size work_area) {
+                  return ConsoleAppearance(profile, work_area, key_releases);
+              }),
       player(console, backend.waveOut, paths),
       config(paths, profile, paths.CurrentDirectory()),
       voice(paths, profile),

@@ -26,6 +26,9 @@ struct Backend {
     platform::Window& window;
     platform::WaveOut& waveOut;
     platform::TonePlayer& tones;
+    // False where a key's release cannot be seen apart from its press (a terminal): no chord of
+    // several keys can be held there, so the Braille keyboard is off whatever KORVAL.INI says.
+    bool keyReleases = true;
 };
 
 // The Windows form of the native current directory when it lies inside a mapped drive, else

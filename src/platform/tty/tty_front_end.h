@@ -18,13 +18,16 @@ struct TtyOptions {
     int inputFd = 0;
     int outputFd = 1;
     ColourMode colours = ColourMode::Ansi16;
-    bool startNotice = true;  // say on the ordinary screen what a terminal cannot do
+    // Say once on start, on the ordinary screen, that the Braille keyboard and the magnifier do
+    // not work here: for a player who has the Braille keyboard configured.
+    bool startNotice = false;
 };
 
-// Options for the program's own terminal: standard input and output, colours from COLORTERM.
+// Options for the program's own terminal: standard input and output, colours from COLORTERM,
+// no notice.
 TtyOptions OptionsFromEnvironment();
 
-// What the terminal cannot do, said once on start (UTF-8).
+// What the terminal cannot do, said once on start where it matters (UTF-8).
 extern const char kTerminalLimitsNotice[];
 
 class TtyFrontEnd {
