@@ -57,8 +57,10 @@ int RecordUnitDatabase(const std::string& notation_path, const std::string& fold
     const voicekit::UnitList list = voicekit::MakeUnitList(notation.notation);
     if (!list.ok()) return Fail(notation_path + ": " + list.error);
     for (const std::string& name : list.too_long) {
-        std::fprintf(stderr, "voicekit: %s is longer than a record holds; not recorded\n",
-                     name.c_str());
+        std::fprintf(
+            stderr,
+            "voicekit: %s does not fit an index record; the synthesizer makes it of its parts\n",
+            name.c_str());
     }
     voicekit::SpeechRecorder recorder;
     if (!recorder.Open(voicekit::UnitRecorderSettings())) {

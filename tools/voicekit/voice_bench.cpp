@@ -2,6 +2,7 @@
 #include "voicekit/voice_bench.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
