@@ -1,0 +1,39 @@
+// A program started by a test: its own environment, its output in a log file, killed and
+// reaped when the test is done with it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace platform::sdl::testing {
+
+// This process's environment without the variables named in `unset`, with `set` ("NAME=value")
+// added.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,
+                                         const std::vector<std::string>& unset);
+
+class ChildProcess {
+  public:
+    // Starts `argv[0]` (a path) with `environment` as its whole environment, standard output
+    // and errors appended to `log`. `inherit_fd`, when not -1, stays open in the program.
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 const std::string& log, int inherit_fd = -1);
+    ~ChildProcess();  // a program still running is killed
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // False once the program has ended (it is reaped then).
+    bool Running();
+    // Kills a running program and reaps it.
+    void Kill();
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+}  // namespace platform::sdl::testing
