@@ -96,8 +96,12 @@ std::vector<std::string> SoundCatalog::Decode(const std::vector<uint8_t>& data) 
             break;
         }
         labels.push_back(entry->second.label);
-        // The device may have had the last sample of a block set to silence: skip by length.
-        i += entry->second.length;
+        // A sound ends at its length or where its pattern stops (a unit cut short, the last
+        // sample of a block set to silence by the device).
+        const size_t start = i;
+        const size_t end = std::min(data.size(), start + entry->second.length);
+        while (i < end && data[i] == data[start + (i - start) % 2])
+            ++i;
     }
     return labels;
 }
@@ -219,6 +223,31 @@ void SpeechRig::WriteRecordings() {
     }
     for (const char* word : kWordFiles)
         WriteSound(kLetters + std::string(word) + ".wav", word);
+}
+
+// Index records of 15 bytes, sorted by name: name length, name in 8 bytes, unit length (16
+// bits) and offset into the data file (32 bits), little-endian.
+void SpeechRig::WriteUnitDatabase(const std::string& base,
+                                  const std::vector<std::pair<std::string, size_t>>& units) {
+    const std::map<std::string, size_t> sorted(units.begin(), units.end());
+    std::string index;
+    std::string data;
+    const auto put = [&index](uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            index += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    for (const auto& [name, length] : sorted) {
+        std::string padded = name;
+        padded.resize(8, '\0');
+        index += static_cast<char>(name.size());
+        index += padded;
+        put(length, 2);
+        put(data.size(), 4);
+        const std::vector<uint8_t> samples = catalog.Samples(name, length);
+        data.append(samples.begin(), samples.end());
+    }
+    WriteFile("tarvel/som/difones/" + base + ".IND", index);
+    WriteFile("tarvel/som/difones/" + base + ".DIF", data);
 }
 
 void SpeechRig::Start() {

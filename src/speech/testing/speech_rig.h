@@ -29,7 +29,8 @@ class SoundCatalog {
     // `length` samples (at least 2) that stand for `label`; a label keeps its pair of bytes.
     std::vector<uint8_t> Samples(const std::string& label, size_t length);
     // The labels of one block in order: "<tick>" and "<bump>" for the generated sounds, "?" for
-    // bytes that are no known sound. Silence (128) between sounds is skipped.
+    // bytes that are no known sound. Silence (128) between sounds is skipped; a sound ends at
+    // its length or where its pattern stops, so a sound cut short is still read.
     std::vector<std::string> Decode(const std::vector<uint8_t>& data) const;
 
   private:
@@ -129,6 +130,10 @@ class SpeechRig {
     // The character files "_0.wav" ... "_255.wav", the number words, the time words and
     // "_MENOS" in the letters folder, each labelled by its file name without ".wav".
     void WriteRecordings();
+    // The default voice's unit database <base>.IND and <base>.DIF in the units folder
+    // "tarvel/som/difones", each unit of `length` samples labelled by its name.
+    void WriteUnitDatabase(const std::string& base,
+                           const std::vector<std::pair<std::string, size_t>>& units);
 
     // StartSpeech with no KORVAL.INI at speed 3 and the game's sound folder; clears the log.
     void Start();
