@@ -34,9 +34,14 @@ SDL_Texture* CreatePictureTexture(SDL_Renderer* renderer, Size size) {
 // The software renderer unless the user names one (SDL_RENDER_DRIVER): drawing 2 000 cells from
 // one glyph texture takes it a few milliseconds everywhere, while OpenGL without a graphics card
 // (virtual machines, Xvfb) is an order of magnitude slower than that.
+// The software renderer shows its picture through the window's framebuffer, and on Linux SDL
+// decides how to make that framebuffer by opening an OpenGL context to look at its vendor: that
+// loads the whole OpenGL driver (some 70 MB resident with Mesa's LLVM) for nothing. Asking for
+// the native framebuffer skips the probe; SDL_FRAMEBUFFER_ACCELERATION still decides if set.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen = named != nullptr && named[0] != '\0';
+    if (!chosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_TARGETTEXTURE | (chosen ? 0 : SDL_RENDERER_SOFTWARE));
     return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
