@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "speech/speech_layer.h"
@@ -142,7 +143,11 @@ void NumberSpeaker::SpeakNumberWords(std::string_view words, bool feminine) {
 
 void NumberSpeaker::AppendWordFile(const std::string& file) {
     const std::string native = layer_.Paths().ToNative(file);
-    std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+    // Only a regular file opens as a word: a folder of that name would give a size it never
+    // delivers, splitting the number's sound for nothing.
+    std::error_code error;
+    if (native.empty() || !std::filesystem::is_regular_file(native, error)) return;
+    std::FILE* f = std::fopen(native.c_str(), "rb");
     if (f == nullptr) return;
     // Word files: a 44-byte header, taken for granted, then 8-bit mono samples at 11 025 Hz.
     if (std::fseek(f, 0, SEEK_END) == 0) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,10 +178,29 @@ TEST_F(NumberSoundTest, FeminineChangesOnlyALastUmOrDois) {
     }
 }
 
-TEST_F(NumberSoundTest, MissingWordFileIsLeftOut) {
-    rig_.RemoveFile(std::string(SpeechRig::kLetters) + "_e.wav");
-    Say(NumberWords(105));
-    EXPECT_EQ(rig_.BlockLabels(), (Blocks{{"_cento", "_cinco"}}));
+TEST_F(NumberSoundTest, WordFilesComeFromTheVoicesLettersFolder) {
+    rig_.database.lettersFolder = "C:\\voz\\";
+    rig_.layer.State().lettersFolder = "C:\\tarvel\\som\\letras\\";
+    rig_.WriteSound("voz/_cem.wav", "voz/_cem");
+    Say("cem mil");  // "_mil" is not in the voice's folder
+    EXPECT_EQ(rig_.Labels(), Labels{"voz/_cem"});
+}
+
+TEST_F(NumberSoundTest, WordWithoutAUsableFileIsLeftOut) {
+    const std::string file = std::string(SpeechRig::kLetters) + "_e.wav";
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"missing", [&] { rig_.RemoveFile(file); }},
+        {"a folder", [&] { std::filesystem::create_directory(rig_.Native(file)); }},
+        {"shorter than its header", [&] { rig_.WriteFile(file, "RIFF"); }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        rig_.RemoveFile(file);
+        spoil();
+        rig_.vb.WaveOut().ClearRecord();
+        Say(NumberWords(105));
+        EXPECT_EQ(rig_.BlockLabels(), (Blocks{{"_cento", "_cinco"}}));
+    }
 }
 
 TEST_F(NumberSoundTest, NothingIsPlayedWhenNoWordHasAFile) {
