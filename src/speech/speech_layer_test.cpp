@@ -19,15 +19,6 @@ namespace vk = platform::vk;
 
 constexpr uint32_t kF8 = vk::kF1 + 7;
 
-// A row of the console's screen, trailing blanks removed.
-std::string Row(const SpeechRig& rig, int row) {
-    const auto& chars = rig.console.State().screenChars;
-    std::string text(chars.begin() + row * console::kColumns,
-                     chars.begin() + (row + 1) * console::kColumns);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 class SpeechLayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -42,13 +33,13 @@ class SpeechLayerTest : public ::testing::Test {
 TEST_F(SpeechLayerTest, WriteLnSpeakWritesTheLineAndReturnsWhenItHasBeenSpoken) {
     rig_.Run([&] {
         rig_.layer.WriteLnSpeak("casa");
-        EXPECT_EQ(Row(rig_, 0), "casa");
+        EXPECT_EQ(rig_.ScreenRow(0), "casa");
         EXPECT_EQ(rig_.console.State().writeRow, 1);
         // The call returns when the sound has been heard.
         EXPECT_EQ(rig_.vb.NowUs(), rig_.Heard().at(0).endUs);
         rig_.layer.WriteSpeak("a");
         rig_.layer.WriteSpeak("b");
-        EXPECT_EQ(Row(rig_, 1), "ab");
+        EXPECT_EQ(rig_.ScreenRow(1), "ab");
     });
     EXPECT_EQ(rig_.Labels(), (Labels{"[casa ]", "[a ]", "[b ]"}));
 }
@@ -58,15 +49,15 @@ TEST_F(SpeechLayerTest, EmptyLineIsWrittenAndABlankIsTranslated) {
         rig_.layer.WriteLnSpeak("");
         rig_.layer.WriteLnSpeak("x");
     });
-    EXPECT_EQ(Row(rig_, 0), "");
-    EXPECT_EQ(Row(rig_, 1), "x");
+    EXPECT_EQ(rig_.ScreenRow(0), "");
+    EXPECT_EQ(rig_.ScreenRow(1), "x");
     EXPECT_EQ(rig_.voice.translated, (Labels{" ", "x "}));
     EXPECT_EQ(rig_.Labels(), (Labels{"[x ]"}));
 }
 
 TEST_F(SpeechLayerTest, WriteSpeakNumberWritesTheDigitsWithTheSign) {
     rig_.Run([&] { rig_.layer.WriteSpeakNumber(-42); });
-    EXPECT_EQ(Row(rig_, 0), "-42");
+    EXPECT_EQ(rig_.ScreenRow(0), "-42");
     EXPECT_EQ(rig_.console.State().writeColumn, 3);  // the line is not ended
     EXPECT_EQ(rig_.Labels(), (Labels{"_MENOS", "_quarent", "_e", "_dois"}));
 }
@@ -84,7 +75,7 @@ TEST_F(SpeechLayerTest, KeyTypedDuringSpeechStopsItAndSilencesLaterSpeechUntilRe
     });
     EXPECT_EQ(ch, 'k');
     EXPECT_EQ(code, 32);
-    EXPECT_EQ(Row(rig_, 1), "outra frase");
+    EXPECT_EQ(rig_.ScreenRow(1), "outra frase");
     const auto heard = rig_.Heard();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].label, "[uma frase bem comprida ]");
@@ -103,7 +94,7 @@ TEST_F(SpeechLayerTest, PrintableKeyIsHeardAndWrittenBeforeTheCallerSeesIt) {
     rig_.Run([&] {
         rig_.layer.ReadKeySpoken(ch, code);
         returned_at = rig_.vb.NowUs();
-        EXPECT_EQ(Row(rig_, 0), "k");
+        EXPECT_EQ(rig_.ScreenRow(0), "k");
     });
     EXPECT_EQ(ch, 'k');
     EXPECT_EQ(code, 32);
@@ -185,26 +176,27 @@ TEST_F(SpeechLayerTest, F8SaysTheTimeAndTheWaitGoesOn) {
     EXPECT_EQ(code, 32);
     EXPECT_GE(rig_.NowMs(), 500u);
     EXPECT_EQ(rig_.Labels(), (Labels{"_vinte", "_e", "_uma", "_horas", "_97"}));
-    EXPECT_EQ(Row(rig_, 0), "a");
+    EXPECT_EQ(rig_.ScreenRow(0), "a");
 }
 
-TEST_F(SpeechLayerTest, KeyArrivingWhileTheLastSpeechPlaysEndsTheWaitAtOnce) {
-    // The first speech is still heard when ReadKeySpoken starts: it goes on until the key.
+TEST_F(SpeechLayerTest, KeyArrivingWhileSoundPlaysEndsTheWaitAtOnce) {
+    // A second of sound is still playing when ReadKeySpoken starts; the key cuts it.
+    std::vector<uint8_t> image(wave::kWaveHeaderSize + 11025, 128);
+    wave::MakeWaveHeader(image.data(), 11025, 11025, 8, 1);
     rig_.vb.Script().AfterSoundMs(20).Type("b");
     uint8_t ch = 0;
     uint8_t code = 0;
     rig_.Run([&] {
-        const std::vector<uint8_t> image = [&] {
-            std::vector<uint8_t> bytes(44 + 11025, 128);
-            wave::MakeWaveHeader(bytes.data(), 11025, 11025, 8, 1);
-            return bytes;
-        }();
-        rig_.player.PlayWaveImage(image.data(), image.size());  // one second, not waited for
+        rig_.player.PlayWaveImage(image.data(), image.size());
         rig_.layer.ReadKeySpoken(ch, code);
-        EXPECT_LT(rig_.NowMs(), 100u);
     });
     EXPECT_EQ(ch, 'b');
-    EXPECT_TRUE(rig_.vb.WaveOut().Blocks().front().cut);
+    const auto& blocks = rig_.vb.WaveOut().Blocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_TRUE(blocks[0].cut);
+    EXPECT_EQ(blocks[0].endMs, 20u);
+    EXPECT_EQ(rig_.BlockLabels()[1], Labels{"_98"});  // the echo follows at once
+    EXPECT_EQ(blocks[1].startMs, 20u);
 }
 
 // ---- StopSpeech ----
@@ -241,7 +233,7 @@ TEST_F(ServerSpeechTest, TextGoesUnchangedToTheServerAndTheCallReturnsAtOnce) {
         // The second text waits until the server has finished the first.
         EXPECT_EQ(rig_.NowMs(), 200u);
     });
-    EXPECT_EQ(Row(rig_, 0), "Ol\xE1, 007 -- www!");
+    EXPECT_EQ(rig_.ScreenRow(0), "Ol\xE1, 007 -- www!");
     EXPECT_EQ(rig_.calls, (Labels{"server speak Ol\xE1, 007 -- www!", "server speak "}));
     EXPECT_EQ(rig_.server.speakTimesMs, (std::vector<uint64_t>{0, 200}));
     EXPECT_TRUE(rig_.voice.translated.empty());

@@ -15,14 +15,6 @@ namespace {
 using testing::SpeechRig;
 using Labels = std::vector<std::string>;
 
-std::string Row(const SpeechRig& rig, int row) {
-    const auto& chars = rig.console.State().screenChars;
-    std::string text(chars.begin() + row * console::kColumns,
-                     chars.begin() + (row + 1) * console::kColumns);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 // ---- Speed and synthesizer keys ----
 
 struct SynthCase {
@@ -309,8 +301,8 @@ TEST_P(StartFailure, ShowsTheCodeAndTheBaseNameAndEndsAfterEnter) {
     EXPECT_FALSE(returned);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_GE(rig.NowMs(), 3000u);  // it waited for Enter
-    EXPECT_EQ(Row(rig, 0), "Erro de inicializa\xE7\xE3o: " + std::to_string(GetParam()));
-    EXPECT_EQ(Row(rig, 1), "Banco de dados de voz: FALTANDO");
+    EXPECT_EQ(rig.ScreenRow(0), "Erro de inicializa\xE7\xE3o: " + std::to_string(GetParam()));
+    EXPECT_EQ(rig.ScreenRow(1), "Banco de dados de voz: FALTANDO");
     // The synthesizer is closed; no server is started and nothing is spoken.
     EXPECT_EQ(rig.calls, (Labels{"base FALTANDO", "cut 0 0 0", "load", "synth close"}));
     EXPECT_TRUE(rig.vb.WaveOut().Blocks().empty());

@@ -289,4 +289,12 @@ std::vector<uint8_t> SpeechRig::QueuedKeys() const {
     return {state.keyQueue.begin(), state.keyQueue.begin() + state.keyCount};
 }
 
+std::string SpeechRig::ScreenRow(int row) const {
+    const auto& chars = console.State().screenChars;
+    std::string text(chars.begin() + row * console::kColumns,
+                     chars.begin() + (row + 1) * console::kColumns);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 }  // namespace speech::testing

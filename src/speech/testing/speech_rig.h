@@ -148,6 +148,8 @@ class SpeechRig {
     uint64_t NowMs() const { return vb.NowMs(); }
     // The key bytes waiting in the console's queue.
     std::vector<uint8_t> QueuedKeys() const;
+    // A row of the console's screen (Windows-1252), trailing blanks removed.
+    std::string ScreenRow(int row) const;
 
     static constexpr const char* kLetters = "tarvel/som/letras/";
 
