@@ -145,6 +145,10 @@ struct OpeningCase {
     std::vector<Heard> tones;
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << "MODO=" << c.configured;
+}
+
 class OpeningTonesTest : public BrailleGameTest,
                          public ::testing::WithParamInterface<OpeningCase> {};
 
@@ -165,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpeningTonesTest,
                          ::testing::Values(OpeningCase{0, 0, {}},
                                            OpeningCase{1, 1, {{800, 200}, {1600, 200}}},
                                            OpeningCase{2, 2, {{800, 200}, {400, 200}}},
-                                           OpeningCase{3, 1, {{800, 200}, {1600, 200}}}));
+                                           OpeningCase{3, 1, {{800, 200}, {1600, 200}}}),
+                         [](const ::testing::TestParamInfo<OpeningCase>& param) {
+                             return "Modo" + std::to_string(param.param.configured);
+                         });
 
 TEST_F(BrailleGameTest, TheModeKeysStepThroughTheModesWithTheirTones) {
     struct Step {
