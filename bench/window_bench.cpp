@@ -37,31 +37,43 @@ class SilentTones : public platform::TonePlayer {
     void Stop() override {}
 };
 
-// The child: a whole game in the window, keys pushed at the program's key waits; it ends the
-// process itself.
-[[noreturn]] void PlayWholeGame() {
+// How the child's game ended: its exit code, or 3 when the script could not go on.
+struct GameEnded {
+    int code;
+};
+
+// The child: a whole game in the window, keys pushed at the program's key waits. The end of
+// the process comes back here as GameEnded, so that the game and its drive folder are cleaned
+// up before the child exits with the game's code.
+int PlayWholeGame() {
     UseOffscreenDrivers();
-    platform::sdl::testing::WindowGame game({}, {}, [](const std::string& why) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        std::_Exit(3);
-    });
-    if (!game.Ready()) std::_Exit(2);
-    auto& host = game.host;
-    host.WhenScreenShows(
-            "Deseja instru\xc3\xa7\xc3\xb5"
-            "es?")
-        .Type("n");
-    host.WhenScreenShows("1 para 4x4").Type("1");
-    game.StartPhase();
-    host.WhenScreenShows("ESC termina a revis\xc3\xa3o.");
-    for (int row = 1; row <= 4; ++row) {
-        game.Walk(row, 4);
-        game.Walk(row, 1);
+    try {
+        platform::sdl::testing::WindowGame game(
+            {}, [](int code) { throw GameEnded{code}; },
+            [](const std::string& why) {
+                std::fprintf(stderr, "%s\n", why.c_str());
+                throw GameEnded{3};
+            });
+        if (!game.Ready()) return 2;
+        auto& host = game.host;
+        host.WhenScreenShows(
+                "Deseja instru\xc3\xa7\xc3\xb5"
+                "es?")
+            .Type("n");
+        host.WhenScreenShows("1 para 4x4").Type("1");
+        game.StartPhase();
+        host.WhenScreenShows("ESC termina a revis\xc3\xa3o.");
+        for (int row = 1; row <= 4; ++row) {
+            game.Walk(row, 4);
+            game.Walk(row, 1);
+        }
+        host.Key(SDLK_ESCAPE);
+        game.ThenFindAllPairs();
+        game.Run();
+    } catch (const GameEnded& end) {
+        return end.code;
     }
-    host.Key(SDLK_ESCAPE);
-    game.ThenFindAllPairs();
-    game.Run();
-    std::_Exit(4);  // the game ends the process; it never returns
+    return 4;  // the game returned without ending the process
 }
 
 void PeakMemoryOfAWholeGame(benchmark::State& state) {
@@ -196,7 +208,7 @@ void PrintFigures(const FigureReporter& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], kPlayWholeGame) == 0) PlayWholeGame();
+    if (argc == 2 && std::strcmp(argv[1], kPlayWholeGame) == 0) return PlayWholeGame();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     FigureReporter reporter;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 extern char** environ;
 
@@ -58,7 +59,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
 }
 
 ChildProcess::~ChildProcess() {
-    Kill();
+    Stop();
 }
 
 bool ChildProcess::Running() {
@@ -69,8 +70,13 @@ bool ChildProcess::Running() {
     return false;
 }
 
-void ChildProcess::Kill() {
-    if (pid_ <= 0 || reaped_) return;
+void ChildProcess::Stop(std::chrono::milliseconds grace) {
+    if (!Running()) return;
+    kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!Running()) return;
     kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);

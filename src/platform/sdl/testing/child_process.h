@@ -21,15 +21,16 @@ class ChildProcess {
     // and errors appended to `log`. `inherit_fd`, when not -1, stays open in the program.
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                  const std::string& log, int inherit_fd = -1);
-    ~ChildProcess();  // a program still running is killed
+    ~ChildProcess();  // a program still running is stopped
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
     // False once the program has ended (it is reaped then).
     bool Running();
-    // Kills a running program and reaps it.
-    void Kill();
+    // Asks a running program to end (SIGTERM), so that it can clean up after itself (an X
+    // server its socket and lock file); kills it when it has not ended within `grace`. Reaps it.
+    void Stop(std::chrono::milliseconds grace = std::chrono::seconds(10));
 
   private:
     pid_t pid_ = -1;
