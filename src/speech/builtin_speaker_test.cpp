@@ -221,9 +221,13 @@ TEST_F(BuiltInTest, LongRunIsTranslatedInPiecesWithNothingLost) {
     const std::string letters(2500, 'a');
     for (const std::string& text : {words, letters}) {
         rig_.voice.translated.clear();
+        rig_.voice.spoken.clear();
         Speak(text);
         const Labels& pieces = rig_.voice.translated;
         ASSERT_GE(pieces.size(), 3u);
+        ASSERT_EQ(rig_.voice.spoken.size(), pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i)
+            EXPECT_EQ(rig_.voice.spoken[i], "[" + pieces[i] + "]");
         for (const std::string& piece : pieces) {
             EXPECT_FALSE(piece.empty());
             EXPECT_LE(piece.size(), 999u);

@@ -130,6 +130,7 @@ std::string FakeVoice::TranslateText(std::string_view text) {
 }
 
 void FakeVoice::SpeakPhonetic(std::string_view phonetic, bool spell_punctuation) {
+    spoken.emplace_back(phonetic);
     spelledPunctuation = spelledPunctuation || spell_punctuation;
     if (sink_ == nullptr || phonetic.empty()) return;
     const std::vector<uint8_t> samples =

@@ -79,6 +79,7 @@ class FakeVoice : public PhoneticVoice {
     void SpeakPhonetic(std::string_view phonetic, bool spell_punctuation) override;
 
     std::vector<std::string> translated;  // every text handed to TranslateText
+    std::vector<std::string> spoken;      // every phonetic string handed to SpeakPhonetic
     bool spelledPunctuation = false;      // any SpeakPhonetic asked to spell punctuation
 
   private:
