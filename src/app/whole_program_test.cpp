@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 namespace vk = platform::vk;
 using testing::ContainsRun;
 using testing::Heard;
+using testing::ObjectList;
 using testing::ProgramRun;
 using Lines = std::vector<std::string>;
 
@@ -69,12 +70,10 @@ size_t Find(const Lines& lines, const std::string& line, size_t from = 0) {
 
 // A whole 4x4 game: "n" to the instructions, "1" to the menu, one step and ESC in the review;
 // in the play phase a bump against the top border, one step right, K and L, then every pair.
-TEST(WholeProgramTest, WholeGameWithTheRealVoice) {
-    SKIP_WITHOUT_DRIVE();
-    ProgramRun run(kWords);
-    run.Script().Type("n").Type("1").Call([&] {
+void ScriptWholeGame(ProgramRun& run) {
+    run.Script().Type("n").Type("1").Call([&run] {
         run.WalkTo(2);
-        run.Script().Key(vk::kEscape).Call([&] {
+        run.Script().Key(vk::kEscape).Call([&run] {
             run.StartPhase();
             run.Script().Key(vk::kUp);
             run.WalkTo(2);
@@ -82,6 +81,12 @@ TEST(WholeProgramTest, WholeGameWithTheRealVoice) {
             run.FindAllPairs();
         });
     });
+}
+
+TEST(WholeProgramTest, WholeGameWithTheRealVoice) {
+    SKIP_WITHOUT_DRIVE();
+    ProgramRun run(ObjectList(kWords));
+    ScriptWholeGame(run);
     const platform::virt::RunResult result = run.RunGame();
     ASSERT_FALSE(result.stalled) << result.why;
     EXPECT_EQ(result.exitCode, 0);
@@ -164,6 +169,13 @@ std::vector<std::string> FileLines(const fs::path& file) {
     return lines;
 }
 
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 // Every line the game writes and every object of the list shipped with it, each spoken through
 // the speech layer: all of them are made of units the database holds.
 TEST(WholeProgramTest, EveryLineOfTheGameSpeaksWithNoMissingUnit) {
@@ -196,7 +208,7 @@ TEST(WholeProgramTest, EveryLineOfTheGameSpeaksWithNoMissingUnit) {
     EXPECT_GE(objects.size(), 10u);
     texts.insert(texts.end(), objects.begin(), objects.end());
 
-    ProgramRun run(kWords);
+    ProgramRun run(ObjectList(kWords));
     const platform::virt::RunResult result = run.Run([&] {
         run.TheProgram().speech.StartSpeech(0, "");
         for (const std::string& line : texts)
@@ -223,7 +235,7 @@ TEST(WholeProgramTest, EveryLineOfTheGameSpeaksWithNoMissingUnit) {
 // the only sound before the review's prompt is the echo of the 2.
 TEST(WholeProgramTest, KeyDuringTheInstructionsSilencesThemAndAnswersTheMenu) {
     SKIP_WITHOUT_DRIVE();
-    ProgramRun run(kWords);
+    ProgramRun run(ObjectList(kWords));
     platform::virt::VirtualBackend& vb = run.Backend();
     uint64_t key_us = 0;
     bool menu_written = false;
@@ -252,7 +264,7 @@ TEST(WholeProgramTest, KeyDuringTheInstructionsSilencesThemAndAnswersTheMenu) {
     const std::vector<Heard>& record = run.Record();
     const std::string first_instruction = Utf8(game::text::kInstructions[0]);
     const auto cut = std::find_if(record.begin(), record.end(), [&](const Heard& heard) {
-        return !heard.isText && heard.startUs <= key_us && key_us < heard.endUs + 1;
+        return !heard.isText && heard.startUs <= key_us && key_us <= heard.endUs;
     });
     ASSERT_NE(cut, record.end());
     EXPECT_TRUE(cut->cut);
@@ -275,7 +287,7 @@ TEST(WholeProgramTest, KeyDuringTheInstructionsSilencesThemAndAnswersTheMenu) {
 // in the singular) and the question still waits: the next key answers it.
 TEST(WholeProgramTest, F8AtAPromptTellsTheTimeFromRecordedWords) {
     SKIP_WITHOUT_DRIVE();
-    ProgramRun run(kWords);
+    ProgramRun run(ObjectList(kWords));
     run.Backend().Host().SetLocalTimeAtStart({21, 1, 0, 0});
     run.Script().Key(kF8).Type("n").Type("1").Key(vk::kEscape).Key(vk::kEscape);
     const platform::virt::RunResult result = run.RunGame();
@@ -287,6 +299,63 @@ TEST(WholeProgramTest, F8AtAPromptTellsTheTimeFromRecordedWords) {
                 "_uma", "_horas", "_um", "_minuto", "_110", Quoted(Utf8(game::text::kGenerating))}))
         << Joined(lines);
     EXPECT_EQ(run.State().cardCount, 16);
+}
+
+// Every speed of the shipped KORVAL.INI plays the whole game: its units are all there, and the
+// click of every step is whole, even where the speed drops pitch periods from the speech.
+TEST(WholeProgramTest, EverySpeedOfTheShippedConfigurationPlaysAWholeGame) {
+    SKIP_WITHOUT_DRIVE();
+    for (int speed = 1; speed <= 5; ++speed) {
+        SCOPED_TRACE("VELOCIDADE=" + std::to_string(speed));
+        ProgramRun run(ObjectList(kWords));
+        const fs::path ini = run.Drive() / "WINDOWS" / "KORVAL.INI";
+        std::string text = FileBytes(ini);
+        const size_t key = text.find("VELOCIDADE=3");
+        ASSERT_NE(key, std::string::npos);
+        text.replace(key, 12, "VELOCIDADE=" + std::to_string(speed));
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+        ScriptWholeGame(run);
+        const platform::virt::RunResult result = run.RunGame();
+        ASSERT_FALSE(result.stalled) << result.why;
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(run.TheProgram().speech.State().speed, speed);
+        const Lines sounds = run.Sounds(true);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "<tick>"), run.Steps());
+        EXPECT_EQ(run.MissingUnits(), Lines{});
+    }
+}
+
+// Objects of any bytes and any length are spoken in the review and the play without harm, and
+// the game is won: a line of every byte a line can hold, a word of 1200 letters (more than the
+// translator takes at once and than one sound buffer holds), control bytes and an empty line are
+// four of the eight words of a ten-line list, so all of them lie on the 4x4 board.
+TEST(WholeProgramTest, ObjectsOfAnyBytesAndLengthAreSpokenToTheEnd) {
+    SKIP_WITHOUT_DRIVE();
+    std::string every_byte;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n' && b != 26) every_byte += static_cast<char>(b);
+    }
+    std::string long_word;
+    for (int i = 0; i < 600; ++i)
+        long_word += "ba";
+    std::string list = every_byte + "\r\n" + long_word + "\r\n\x01\x1b\x7f\r\n\r\n";
+    list += ObjectList({kWords.begin(), kWords.begin() + 6});
+    ProgramRun run(list);
+    run.Script().Type("n").Type("1").Call([&run] {
+        for (int card = 1; card <= 16; ++card)
+            run.WalkTo(card);
+        run.Script().Key(vk::kEscape).Call([&run] {
+            run.StartPhase();
+            run.FindAllPairs();
+        });
+    });
+    const platform::virt::RunResult result = run.RunGame();
+    ASSERT_FALSE(result.stalled) << result.why;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.State().attempts, 0);
+    const Lines lines = run.Lines();
+    EXPECT_TRUE(ContainsRun(lines, {"GANHOU", "\"Você fez: 0 tentativas\""})) << Joined(lines);
+    EXPECT_EQ(lines.back(), "_46");
 }
 
 }  // namespace

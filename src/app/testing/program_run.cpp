@@ -77,17 +77,15 @@ bool IsBump(const std::vector<uint8_t>& data) {
     return true;
 }
 
-fs::path MakeDriveCopy(const std::vector<std::string>& words) {
+fs::path MakeDriveCopy(const std::string& object_list) {
     static std::atomic<int> runs{0};
     const fs::path drive =
         fs::temp_directory_path() /
         ("duplora-program-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
     fs::remove_all(drive);
     fs::copy(BuiltDrive(), drive, fs::copy_options::recursive);
-    std::string list;
-    for (const std::string& word : words)
-        list += platform::Utf8ToCp1252(word) + "\r\n";
-    std::ofstream(drive / "tarvel" / "duplora.mem", std::ios::binary | std::ios::trunc) << list;
+    std::ofstream(drive / "tarvel" / "duplora.mem", std::ios::binary | std::ios::trunc)
+        << object_list;
     return drive;
 }
 
@@ -158,7 +156,7 @@ std::string ProgramRun::DriveProblem() {
     return {};
 }
 
-ProgramRun::ProgramRun(const std::vector<std::string>& words) : drive_(MakeDriveCopy(words)) {
+ProgramRun::ProgramRun(const std::string& object_list) : drive_(MakeDriveCopy(object_list)) {
     program_ = std::make_unique<Program>(
         app::Backend{vb_.Host(), vb_.Window(), vb_.WaveOut(), vb_.Tones()},
         std::map<char, std::string>{{'C', drive_.string()}});
@@ -280,6 +278,13 @@ void ProgramRun::FindAllPairs() {
         for (int card : indexes)
             EnterAt(card);
     }
+}
+
+std::string ObjectList(const std::vector<std::string>& words) {
+    std::string list;
+    for (const std::string& word : words)
+        list += platform::Utf8ToCp1252(word) + "\r\n";
+    return list;
 }
 
 bool ContainsRun(const std::vector<std::string>& lines, const std::vector<std::string>& run) {

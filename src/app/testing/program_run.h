@@ -54,8 +54,8 @@ class ProgramRun {
     // Why the drive folder of the build cannot serve; empty when it can.
     static std::string DriveProblem();
 
-    // The object list holds `words` (UTF-8), one a line with CR LF ends.
-    explicit ProgramRun(const std::vector<std::string>& words);
+    // `object_list` is the bytes of the object list file.
+    explicit ProgramRun(const std::string& object_list);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -65,6 +65,8 @@ class ProgramRun {
     Program& TheProgram() { return *program_; }
     const game::GameState& State() const { return program_->game.State(); }
     const SoundCatalog& Catalog() const { return catalog_; }
+    // The run's own drive C: (a native folder); files may change there until the run starts.
+    const std::filesystem::path& Drive() const { return drive_; }
 
     // Runs the game to its end, or any other part of the program.
     platform::virt::RunResult RunGame();
@@ -106,6 +108,8 @@ class ProgramRun {
     int steps_ = 0;
 };
 
+// The bytes of an object list of `words` (UTF-8), one a line with CR LF ends.
+std::string ObjectList(const std::vector<std::string>& words);
 // Whether `run` occurs in `lines` as consecutive entries.
 bool ContainsRun(const std::vector<std::string>& lines, const std::vector<std::string>& run);
 
