@@ -7,13 +7,14 @@ Reported: the share of words whose phones agree exactly (target 90 %), the share
 syllable agrees (target 95 %), and the most common disagreements, ours -> espeak-ng, with a few
 words of each. espeak-ng is a yardstick, not the truth: where it is wrong, the rules keep ours.
 
-    bench/pronunciation.py --translator build/tools/rulecheck
-    bench/pronunciation.py --translator "build/tools/korval translate"
+    bench/pronunciation.py                  (build/korval, the rules of voice/)
+    bench/pronunciation.py --korval build-mine/korval
     bench/pronunciation.py --list words.txt --show 50
+    bench/pronunciation.py --translator "COMMAND"
 
-The translator is a command that reads UTF-8 words on stdin, one a line, and prints the phonetic
-string of each on its own line; `rulecheck` is given the rule and exception files of voice/
-unless the command names its own. Python 3 standard library only.
+The words go through `korval translate` (words on stdin, one a line, each phonetic string on its
+own line), given the rule and exception files of voice/ so that an edit is measured without a
+rebuild; --rules and --exceptions name others. Python 3 standard library only.
 """
 
 import argparse
@@ -245,18 +246,12 @@ def espeak_phonemes(words, cache_path):
 
 
 def translator_command(args):
-    command = shlex.split(args.translator) if args.translator else None
-    if command is None:
-        for build in sorted(os.listdir(ROOT)):
-            candidate = os.path.join(ROOT, build, "tools", "rulecheck")
-            if build.startswith("build") and os.access(candidate, os.X_OK):
-                command = [candidate]
-                break
-        else:
-            sys.exit("no translator: build the rulecheck target or pass --translator")
-    if os.path.basename(command[0]) == "rulecheck" and len(command) == 1:
-        command += [args.rules, args.exceptions]
-    return command
+    if args.translator:
+        return shlex.split(args.translator)
+    if not os.access(args.korval, os.X_OK):
+        sys.exit("no translator: build korval (cmake --build build --target korval), or pass "
+                 "--korval or --translator")
+    return [args.korval, "translate", "--rules", args.rules, "--exceptions", args.exceptions]
 
 
 def main():
@@ -264,6 +259,8 @@ def main():
     parser.add_argument("--words", default="/usr/share/dict/brazilian")
     parser.add_argument("--count", type=int, default=5000)
     parser.add_argument("--list", help="compare the words of this file instead of the sample")
+    parser.add_argument("--korval", default=os.path.join(ROOT, "build", "korval"),
+                        help="the korval tool whose translate command is used")
     parser.add_argument("--translator", help="command: words on stdin, phonetic strings out")
     parser.add_argument("--rules", default=os.path.join(ROOT, "voice", "regras.rgr"))
     parser.add_argument("--exceptions", default=os.path.join(ROOT, "voice", "portug.exc"))

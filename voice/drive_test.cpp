@@ -182,6 +182,27 @@ TEST(Drive, TheProgramSpeaksEveryObjectWordFromRecordedUnits) {
     }
 }
 
+// Words whose sounds sit at the edges of the notation: a vowel with two glides, a closed vowel
+// before a glide, tch before a vowel that would be closed (no such unit fits an index name),
+// an h or a second i between vowels. Each once asked for a unit the database did not hold.
+TEST(Drive, WordsAtTheEdgesOfTheNotationSpeakFromRecordedUnits) {
+    voicekit::VoiceBench bench(kDrive);
+    std::string error;
+    ASSERT_TRUE(bench.Load(bench.ReadSpeed(3), error)) << error;
+    for (const char* word :
+         {"muito",   "muitas", "continuo", "suo",      "tcheco", "tchecos", "tchê",      "tchão",
+          "tchãe",   "tchem",  "tchêm",    "tchõe",    "tchu~i", "tchô",    "tchá",      "Setúbal",
+          "pênalti", "Bahia",  "Bahamas",  "niilismo", "xiita",  "Aiuaba",  "Caiuá",     "Malawi",
+          "Louis",   "Niue",   "Iuiú",     "Marshall", "Wall",   "URL",     "Washington"}) {
+        const voicekit::Cp1252Text text = voicekit::Utf8ToCp1252(word);
+        ASSERT_TRUE(text.ok) << word;
+        const voicekit::SpokenText spoken = bench.Speak(text.bytes);
+        EXPECT_FALSE(spoken.images.empty()) << word;
+        for (const std::string& unit : spoken.units)
+            EXPECT_FALSE(unit.ends_with("=missing")) << word << ": " << unit;
+    }
+}
+
 TEST(Drive, ObjectListIsAWindowsTextTheGameAccepts) {
     const std::string text = ReadFile(kDrive + "/tarvel/duplora.mem");
     EXPECT_TRUE(IsWindowsText(text, kVoice + "/objetos.txt"));

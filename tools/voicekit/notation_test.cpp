@@ -133,9 +133,10 @@ TEST(UnitList, TheVoiceNotationGivesTheUnitsTheSynthesizerAsksFor) {
     for (const UnitSpec& unit : list.units)
         EXPECT_LE(unit.name.size(), kMostUnitNameBytes) << unit.name;
     for (const char* name :
-         {"$KA",    "$KECIRC", "$KATIL", "$A",       "$ECIRC", "$ATIL", "$AW", "$AY",  "$AYTIL",
-          "$AWTIL", "$EWCIRC", "$S",     "$R",       "$L",     "$P",    "$NN", "$DJI", "$NHA",
-          "$RRA",   "$KSA",    "$TCHI",  "$TCHATIL", "$LHA",   "$KWA",  "$TCH"}) {
+         {"$KA",      "$KECIRC", "$KATIL", "$A",      "$ECIRC", "$ATIL",   "$AW",
+          "$AY",      "$AYTIL",  "$AWTIL", "$EWCIRC", "$S",     "$R",      "$L",
+          "$P",       "$NN",     "$DJI",   "$NHA",    "$RRA",   "$KSA",    "$TCHI",
+          "$TCHATIL", "$LHA",    "$KWA",   "$TCH",    "$UW",    "$MUCIRC", "$UYTIL"}) {
         EXPECT_NE(FindUnit(list, name), nullptr) << name;
     }
     // The synthesizer falls back to $TCH and the marked vowel for these.

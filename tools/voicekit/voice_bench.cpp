@@ -296,8 +296,8 @@ std::string VoiceReport(const std::string& drive_folder, const std::vector<std::
         const double share =
             joins.joins == 0 ? 0.0 : 100.0 * static_cast<double>(joins.clicks) / joins.joins;
         out += "  speed " + std::to_string(speed) + ": " + std::to_string(joins.joins) +
-               " joins, largest step " + std::to_string(joins.largest) + ", " + Fixed(share, 1) +
-               " % above the threshold\n";
+               " joins, largest step " + std::to_string(joins.largest) + ", " +
+               std::to_string(joins.clicks) + " above the threshold (" + Fixed(share, 2) + " %)\n";
         const double seconds = PlayedSeconds(spoken, settings);
         speeds += "  speed " + std::to_string(speed) + ": " + std::to_string(spoken.syllables) +
                   " syllables in " + Fixed(seconds, 2) + " s, " +
