@@ -139,17 +139,17 @@ TEST(Drive, UnitDatabaseHoldsEveryUnitOfTheListEachAudibleAndEquallyLoud) {
     for (const voicekit::StoredUnit& unit : *units)
         by_name[unit.name] = &unit;
     EXPECT_EQ(by_name.size(), list.units.size());
-    for (const voicekit::UnitSpec& spec : list.units) {
-        const auto found = by_name.find(spec.name);
-        ASSERT_NE(found, by_name.end()) << spec.name;
+    for (const voicekit::UnitSpec& entry : list.units) {
+        const auto found = by_name.find(entry.name);
+        ASSERT_NE(found, by_name.end()) << entry.name;
         const std::vector<uint8_t>& samples = found->second->samples;
         EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
                                 [](uint8_t s) { return std::abs(s - 128) >= 16; }))
-            << spec.name << " is silent";
+            << entry.name << " is silent";
         // Units are joined as they are: one that starts or ends away from silence clicks.
         ASSERT_FALSE(samples.empty());
-        EXPECT_LE(std::abs(samples.front() - 128), 2) << spec.name;
-        EXPECT_LE(std::abs(samples.back() - 128), 2) << spec.name;
+        EXPECT_LE(std::abs(samples.front() - 128), 2) << entry.name;
+        EXPECT_LE(std::abs(samples.back() - 128), 2) << entry.name;
     }
     for (const auto& [name, db] : voicekit::RelativeLoudness(*units))
         EXPECT_LE(std::abs(db), 3.0) << name << " is " << db << " dB from the median";

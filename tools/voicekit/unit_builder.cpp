@@ -45,13 +45,13 @@ bool FindUnitMarks(const std::vector<PhonemeMark>& marks, size_t before, size_t 
 
 UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> list) {
     UnitBuildResult result;
-    for (const UnitSpec& spec : list) {
-        const std::optional<Recording> recording = recorder.RecordPhonemes(spec.carrier);
+    for (const UnitSpec& entry : list) {
+        const std::optional<Recording> recording = recorder.RecordPhonemes(entry.carrier);
         size_t start = 0;
         size_t end = 0;
-        if (!recording || !FindUnitMarks(recording->marks, spec.phonemes_before,
-                                         spec.phonemes_after, start, end)) {
-            result.error = spec.name + ": espeak-ng did not speak \"" + spec.carrier + "\"";
+        if (!recording || !FindUnitMarks(recording->marks, entry.phonemes_before,
+                                         entry.phonemes_after, start, end)) {
+            result.error = entry.name + ": espeak-ng did not speak \"" + entry.carrier + "\"";
             return result;
         }
         // The whole carrier is resampled, so that the filter sees real sound on both sides
@@ -62,13 +62,13 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
             return static_cast<size_t>(static_cast<uint64_t>(sample) * kKitRate / rate);
         };
         std::vector<float> unit =
-            CutUnit(carrier, {at_kit_rate(start), at_kit_rate(end), spec.phonemes_before > 0});
+            CutUnit(carrier, {at_kit_rate(start), at_kit_rate(end), entry.phonemes_before > 0});
         if (unit.empty()) {
-            result.error = spec.name + ": no sound between its marks in \"" + spec.carrier + "\"";
+            result.error = entry.name + ": no sound between its marks in \"" + entry.carrier + "\"";
             return result;
         }
         NormaliseLoudness(unit);
-        result.units.push_back({spec.name, ToUnsigned8(unit)});
+        result.units.push_back({entry.name, ToUnsigned8(unit)});
     }
     return result;
 }
