@@ -17,7 +17,7 @@ struct LocalTime {
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Appends a message to the thread's queue. Safe from any thread.

@@ -8,11 +8,11 @@
 namespace platform {
 
 enum class MessageKind : uint8_t {
-    KeyDown,      // wparam: Windows virtual-key code
-    SysKeyDown,   // wparam: virtual-key code; a key pressed with Alt, or F10
-    KeyUp,        // wparam: virtual-key code
-    SysKeyUp,     // wparam: virtual-key code
-    Char,         // wparam: one Windows-1252 byte
+    KeyDown,     // wparam: Windows virtual-key code
+    SysKeyDown,  // wparam: virtual-key code; a key pressed with Alt, or F10
+    KeyUp,       // wparam: virtual-key code
+    SysKeyUp,    // wparam: virtual-key code
+    Char,        // wparam: one Windows-1252 byte
     SetFocus,
     KillFocus,
     Paint,        // the window needs repainting; the update region is the window's
@@ -63,9 +63,9 @@ constexpr uint32_t kRight = 0x27;
 constexpr uint32_t kDown = 0x28;
 constexpr uint32_t kInsert = 0x2D;
 constexpr uint32_t kDelete = 0x2E;
-constexpr uint32_t k0 = 0x30;  // '0'..'9' are 0x30..0x39
-constexpr uint32_t kA = 0x41;  // 'A'..'Z' are 0x41..0x5A
-constexpr uint32_t kF1 = 0x70; // F1..F12 are 0x70..0x7B
+constexpr uint32_t k0 = 0x30;   // '0'..'9' are 0x30..0x39
+constexpr uint32_t kA = 0x41;   // 'A'..'Z' are 0x41..0x5A
+constexpr uint32_t kF1 = 0x70;  // F1..F12 are 0x70..0x7B
 constexpr uint32_t kF10 = 0x79;
 constexpr uint32_t kF11 = 0x7A;
 constexpr uint32_t kF12 = 0x7B;

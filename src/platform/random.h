@@ -7,7 +7,7 @@
 namespace platform {
 
 class Lcg {
-public:
+  public:
     explicit Lcg(uint32_t seed = 0) : state_(seed) {}
     void Seed(uint32_t seed) { state_ = seed; }
     uint32_t State() const { return state_; }
@@ -16,7 +16,7 @@ public:
         return static_cast<uint32_t>((static_cast<uint64_t>(state_) * n) >> 32);
     }
 
-private:
+  private:
     uint32_t state_;
 };
 

@@ -23,7 +23,7 @@ constexpr int kMmNoMem = 7;
 constexpr int kWaveStillPlaying = 33;
 
 class WaveOut {
-public:
+  public:
     virtual ~WaveOut() = default;
 
     // Opens the device for one PCM format; 0, or a code such as kMmAllocated.
@@ -39,7 +39,7 @@ public:
 };
 
 class TonePlayer {
-public:
+  public:
     virtual ~TonePlayer() = default;
     // Plays a WAVE image (canonical 44-byte header and PCM data) over and over until Stop.
     virtual void PlayLoop(const uint8_t* image, size_t size) = 0;

@@ -65,7 +65,7 @@ struct SizeLimits {
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
 
     // The usable desktop area, for the font size formulas.

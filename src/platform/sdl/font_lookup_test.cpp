@@ -13,7 +13,7 @@ namespace {
 // Fontconfig keeps its configuration until FcFini; letting it go at the end of the run keeps
 // the leak checker's report to what the program itself forgot.
 class FontconfigRelease : public ::testing::Environment {
-public:
+  public:
     void TearDown() override { FcFini(); }
 };
 const auto* const kRelease = ::testing::AddGlobalTestEnvironment(new FontconfigRelease);

@@ -1,6 +1,7 @@
 // The Braille keyboard in the terminal: a terminal gives each key's release with its press, so
-// no chord can be held and the keyboard is off there whatever KORVAL.INI says, and a player who configured it is told so once, on the
-// ordinary screen before the game's. Run against the built program on a terminal of its own.
+// no chord can be held and the keyboard is off there whatever KORVAL.INI says, and a player who
+// configured it is told so once, on the ordinary screen before the game's. Run against the built
+// program on a terminal of its own.
 #include <gtest/gtest.h>
 
 #include <chrono>
