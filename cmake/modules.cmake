@@ -18,11 +18,14 @@ endfunction()
 function(duplora_tests name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp
        ${CMAKE_SOURCE_DIR}/${dir}/testing/*.cpp)
+  # The platform's testing folder is the shared duplora_test_support library.
+  list(FILTER sources EXCLUDE REGEX "/src/platform/testing/")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} duplora_test_support GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     DUPLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DUPLORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

@@ -3,12 +3,13 @@
 #include "console/appearance.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+
+#include "platform/testing/scratch_folder.h"
 
 namespace console {
 namespace {
@@ -17,12 +18,9 @@ namespace fs = std::filesystem;
 class AppearanceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "appearance-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = scratch_.Path();
         fs::create_directories(root_ + "/WINDOWS");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Loads with `ini` as the Windows folder's KORVAL.INI, or with no file at all.
     Appearance Load(const std::optional<std::string>& ini, platform::Size work_area) {
@@ -34,6 +32,7 @@ class AppearanceTest : public ::testing::Test {
         return LoadAppearance(profile, work_area);
     }
 
+    platform::testing::ScratchFolder scratch_;
     std::string root_;
 };
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "diphone/testing/scratch_folder.h"
+#include "platform/testing/case_name.h"
+#include "platform/testing/scratch_folder.h"
 
 namespace diphone {
 namespace {
 
-using testing::ScratchFolder;
+using platform::testing::CaseName;
+using platform::testing::ScratchFolder;
 
 // A list as "left(match)right=output" lines, in order.
 std::vector<std::string> Dump(const RuleTables& tables, unsigned char key) {
@@ -22,11 +24,6 @@ std::vector<std::string> Dump(const RuleTables& tables, unsigned char key) {
         lines.push_back(r->left + "(" + r->match + ")" + r->right + "=" + r->output);
     }
     return lines;
-}
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
 }
 
 struct RuleCase {

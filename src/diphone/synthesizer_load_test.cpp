@@ -9,19 +9,16 @@
 
 #include "diphone/synthesizer.h"
 #include "diphone/testing/voice_fixture.h"
+#include "platform/testing/case_name.h"
 
 namespace diphone {
 namespace {
 
+using platform::testing::CaseName;
 using testing::IndexRecord;
 using testing::MakeUnit;
 using testing::MakeWaveFile;
 using testing::VoiceFixture;
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
 
 std::vector<testing::Unit> SomeUnits() {
     return {MakeUnit("$A", 100), MakeUnit("$KA", 100)};

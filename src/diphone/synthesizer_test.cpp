@@ -9,19 +9,16 @@
 #include <vector>
 
 #include "diphone/testing/voice_fixture.h"
+#include "platform/testing/case_name.h"
 
 namespace diphone {
 namespace {
 
+using platform::testing::CaseName;
 using testing::Join;
 using testing::MakeUnit;
 using testing::Silence;
 using testing::VoiceFixture;
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
 
 // Every unit the cases below name, 1000 samples each.
 std::vector<testing::Unit> StandardUnits() {

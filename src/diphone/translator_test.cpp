@@ -7,17 +7,14 @@
 #include <set>
 #include <string>
 
-#include "diphone/testing/scratch_folder.h"
+#include "platform/testing/case_name.h"
+#include "platform/testing/scratch_folder.h"
 
 namespace diphone {
 namespace {
 
-using testing::ScratchFolder;
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
+using platform::testing::CaseName;
+using platform::testing::ScratchFolder;
 
 // `rules` first, then "(X)=x" for every letter X that `rules` has no list for, so that the
 // outputs are lower case and the stress mark shows.

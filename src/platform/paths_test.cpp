@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/scratch_folder.h"
+
 namespace platform {
 namespace {
 namespace fs = std::filesystem;
@@ -18,9 +20,7 @@ namespace fs = std::filesystem;
 class PathsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "paths-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = scratch_.Path();
         c_ = root_ + "/c";
         d_ = root_ + "/d";
         fs::create_directories(c_ + "/TARVEL/Som/Duplora");
@@ -32,10 +32,9 @@ class PathsTest : public ::testing::Test {
         std::ofstream(c_ + "/TARVEL/Som/Duplora/ACERTO.wav") << "x";
         std::ofstream(d_ + "/dados/notas.txt") << "x";
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     Paths MakePaths() const { return Paths({{'C', c_}, {'d', d_}}); }
 
+    testing::ScratchFolder scratch_;
     std::string root_, c_, d_;
 };
 

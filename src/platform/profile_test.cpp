@@ -2,10 +2,11 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/testing/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -40,16 +41,13 @@ const std::string kKorvalIni =
 class ProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "profile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = scratch_.Path();
         fs::create_directories(root_ + "/Windows");
         fs::create_directories(root_ + "/tarvel");
         std::ofstream(root_ + "/Windows/korval.ini", std::ios::binary) << kKorvalIni;
         std::ofstream(root_ + "/tarvel/Outro.ini", std::ios::binary) << "[s]\nk=outro\n";
     }
-    void TearDown() override { fs::remove_all(root_); }
-
+    testing::ScratchFolder scratch_;
     std::string root_;
 };
 

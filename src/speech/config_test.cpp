@@ -2,10 +2,11 @@
 #include "speech/config.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/testing/scratch_folder.h"
 
 namespace speech {
 namespace {
@@ -14,14 +15,10 @@ namespace fs = std::filesystem;
 class ConfigTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "config-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = scratch_.Path();
         fs::create_directories(root_ + "/WINDOWS");
         fs::create_directories(root_ + "/prog/inicio");
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     void WriteWindowsIni(const std::string& text) const { Write("/WINDOWS/KORVAL.INI", text); }
     void WriteStartIni(const std::string& text) const { Write("/prog/inicio/korval.ini", text); }
     void Write(const std::string& name, const std::string& text) const {
@@ -36,6 +33,7 @@ class ConfigTest : public ::testing::Test {
         return config.ReadConfig(section, key);
     }
 
+    platform::testing::ScratchFolder scratch_;
     std::string root_;
 };
 

@@ -9,19 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/case_name.h"
 #include "speech/testing/speech_rig.h"
 
 namespace speech {
 namespace {
 
+using platform::testing::CaseName;
 using testing::SpeechRig;
 using Labels = std::vector<std::string>;
 using Blocks = std::vector<Labels>;
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 // ---- NumberWords ----
 

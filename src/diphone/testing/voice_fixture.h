@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "diphone/synthesizer.h"
-#include "diphone/testing/scratch_folder.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/scratch_folder.h"
 
 namespace diphone::testing {
+
+using platform::testing::ScratchFolder;
 
 // Keeps the samples of every image played; each image's header must describe it exactly.
 class RecordingSink : public SoundSink {

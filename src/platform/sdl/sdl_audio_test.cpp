@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/scratch_folder.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -219,19 +221,11 @@ class SdlAudioDeviceTest : public ::testing::Test {
   protected:
     void UseDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
 
-    std::filesystem::path TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sdl_audio_XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) return {};
-        folder_ = pattern;
-        return folder_;
-    }
-    void TearDown() override {
-        unsetenv("SDL_DISKAUDIOFILE");
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
-    }
+    std::filesystem::path TempFolder() const { return folder_.Path(); }
+    void TearDown() override { unsetenv("SDL_DISKAUDIOFILE"); }
 
     RecordingHost host_;
-    std::filesystem::path folder_;
+    platform::testing::ScratchFolder folder_;
 };
 
 std::vector<int16_t> ReadFirstChannel(const std::filesystem::path& file, int channels) {

@@ -2,10 +2,8 @@
 #include "speech/testing/speech_rig.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "wave/wave_image.h"
 
@@ -48,15 +46,11 @@ bool IsBump(const std::vector<uint8_t>& data) {
            std::equal(std::begin(kPattern), std::end(kPattern), data.begin());
 }
 
-fs::path MakeDrive() {
-    std::string pattern = (fs::temp_directory_path() / "speech-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return {};
-    const fs::path drive = pattern;
-    fs::create_directories(drive / "WINDOWS");
-    fs::create_directories(drive / "inicio");
-    fs::create_directories(drive / "tarvel" / "som" / "letras");
-    fs::create_directories(drive / "tarvel" / "som" / "Duplora");
-    return drive;
+// Drive C: with the folders every run expects; its native path.
+std::string MakeDrive(const platform::testing::ScratchFolder& drive) {
+    for (const char* folder : {"WINDOWS", "inicio", "tarvel/som/letras", "tarvel/som/Duplora"})
+        drive.MakeFolder(folder);
+    return drive.Path();
 }
 
 }  // namespace
@@ -174,8 +168,7 @@ void FakeServer::ServerStop() {
 // ---- Rig ----
 
 SpeechRig::SpeechRig(Voice voice_kind)
-    : drive_(MakeDrive()),
-      paths({{'C', drive_.string()}}),
+    : paths({{'C', MakeDrive(drive_)}}),
       profile(paths),
       config(paths, profile, "C:\\inicio"),
       console(vb.Host(), vb.Window(), vb.Tones()),
@@ -192,20 +185,15 @@ SpeechRig::SpeechRig(Voice voice_kind)
     defaultVoice.Bind(layer);
 }
 
-SpeechRig::~SpeechRig() {
-    std::error_code ignored;
-    if (!drive_.empty()) fs::remove_all(drive_, ignored);
-}
+SpeechRig::~SpeechRig() = default;
 
 void SpeechRig::WriteFile(const std::string& name, const std::string& bytes) const {
-    const fs::path file = drive_ / name;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    drive_.Write(name, bytes);
 }
 
 void SpeechRig::RemoveFile(const std::string& name) const {
     std::error_code ignored;
-    fs::remove(drive_ / name, ignored);
+    fs::remove(Native(name), ignored);
 }
 
 void SpeechRig::WriteSound(const std::string& name, const std::string& label, size_t length) {

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/scratch_folder.h"
 #include "platform/virtual/virtual_backend.h"
 #include "speech/config.h"
 #include "speech/default_voice.h"
@@ -122,7 +123,9 @@ class SpeechRig {
     SpeechRig& operator=(const SpeechRig&) = delete;
 
     // Files on drive C:, named relative to its root with "/".
-    std::filesystem::path Native(const std::string& name) const { return drive_ / name; }
+    std::filesystem::path Native(const std::string& name) const {
+        return std::filesystem::path(drive_.Path()) / name;
+    }
     void WriteFile(const std::string& name, const std::string& bytes) const;
     void RemoveFile(const std::string& name) const;
     void WriteIni(const std::string& text) const { WriteFile("WINDOWS/KORVAL.INI", text); }
@@ -155,7 +158,7 @@ class SpeechRig {
     static constexpr const char* kLetters = "tarvel/som/letras/";
 
   private:
-    std::filesystem::path drive_;
+    platform::testing::ScratchFolder drive_;
 
   public:
     platform::virt::VirtualBackend vb;

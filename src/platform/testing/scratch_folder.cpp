@@ -1,18 +1,19 @@
-// A temporary folder for the diphone tests.
-#include "diphone/testing/scratch_folder.h"
+// A temporary folder for a test, under the system's temporary folder.
+#include "platform/testing/scratch_folder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
-namespace diphone::testing {
+namespace platform::testing {
 
 namespace fs = std::filesystem;
 
 ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "diphone-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "duplora-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -36,4 +37,11 @@ std::string ScratchFolder::MakeFolder(std::string_view name) const {
     return folder.string();
 }
 
-}  // namespace diphone::testing
+std::string ScratchFolder::MakePipe(std::string_view name) const {
+    const fs::path pipe = fs::path(path_) / fs::path(name);
+    fs::create_directories(pipe.parent_path());
+    if (::mkfifo(pipe.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    return pipe.string();
+}
+
+}  // namespace platform::testing

@@ -1,11 +1,11 @@
-// A temporary folder for the diphone tests: files written by the test itself, removed with the
-// folder when the test ends.
+// A temporary folder for a test: files and folders written by the test itself, removed with
+// the folder when the test ends.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace diphone::testing {
+namespace platform::testing {
 
 class ScratchFolder {
   public:
@@ -19,9 +19,11 @@ class ScratchFolder {
     std::string Write(std::string_view name, std::string_view bytes) const;
     // Creates the folder `name` (and its parents) and returns its native path.
     std::string MakeFolder(std::string_view name) const;
+    // Creates the named pipe `name` (no one ever writes to it) and returns its native path.
+    std::string MakePipe(std::string_view name) const;
 
   private:
     std::string path_;
 };
 
-}  // namespace diphone::testing
+}  // namespace platform::testing
