@@ -3,8 +3,10 @@
 #include "diphone/rule_tables.h"
 
 #include <cstddef>
-#include <fstream>
+#include <sstream>
 #include <utility>
+
+#include "platform/data_file.h"
 
 namespace diphone {
 namespace {
@@ -16,6 +18,14 @@ constexpr size_t kOutputCapacity = 11;
 constexpr size_t kExceptionLineLimit = 255;
 constexpr unsigned char kFirstKey = 32;
 constexpr unsigned char kLastKey = 95;
+
+// The lines of a data file, as a stream; false when it does not open.
+bool OpenLines(const std::string& path, std::istringstream& in) {
+    std::string bytes;
+    if (!platform::ReadDataFile(path, bytes)) return false;
+    in.str(std::move(bytes));
+    return true;
+}
 
 // Reads one line without its end ("\n" or "\r\n"); false at the end of the file.
 bool ReadLine(std::istream& in, std::string& line) {
@@ -98,8 +108,8 @@ void SortExceptions(std::vector<Exception>& entries, ptrdiff_t low, ptrdiff_t hi
 bool RuleTables::LoadTranslatorRules(const std::string& path) {
     FreeTranslatorRules();
     exceptions_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::istringstream in;
+    if (!OpenLines(path, in)) return false;
     std::string line;
     Rule* previous = nullptr;
     while (ReadLine(in, line)) {
@@ -133,8 +143,8 @@ bool RuleTables::LoadTranslatorRules(const std::string& path) {
 // as "ss". A line without "=" keeps the whole line + "|" as its word, which never matches.
 bool RuleTables::LoadTranslatorExceptions(const std::string& path) {
     exceptions_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::istringstream in;
+    if (!OpenLines(path, in)) return false;
     std::string line;
     while (exceptions_.size() < static_cast<size_t>(kMaxExceptions) && ReadLine(in, line)) {
         if (line.size() > kExceptionLineLimit) line.resize(kExceptionLineLimit);

@@ -58,22 +58,6 @@ std::string WithBackslash(std::string folder) {
     return folder;
 }
 
-uint32_t Get16(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool SameChunkName(const uint8_t* p, const char* upper_name) {
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t c = p[i] >= 'a' && p[i] <= 'z' ? static_cast<uint8_t>(p[i] - 32) : p[i];
-        if (c != static_cast<uint8_t>(upper_name[i])) return false;
-    }
-    return true;
-}
-
 // Unit names compare as unsigned bytes, a name before any longer name that begins with it.
 int CompareNames(const uint8_t* a, size_t a_size, std::string_view b) {
     const size_t common = std::min(a_size, b.size());
@@ -83,20 +67,6 @@ int CompareNames(const uint8_t* a, size_t a_size, std::string_view b) {
     }
     if (a_size == b.size()) return 0;
     return a_size < b.size() ? -1 : 1;
-}
-
-bool ReadWholeFile(const std::string& native, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    std::FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
-    if (file == nullptr) return false;
-    uint8_t chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
 }
 
 // The pause that a punctuation token stands for, 0 for any other token.
@@ -169,15 +139,15 @@ int Synthesizer::OpenDatabase() {
         profile_.GetString(kConfigFile, "TRADUTOR", "DIRDIFONES", kDefaultUnits, kConfigBuffer));
     if (!paths_.SetCurrentDirectory(diphoneFolder_)) return 1;
 
-    if (!ReadWholeFile(paths_.ToNative(diphoneFolder_ + baseName + ".IND"), index_)) return 1;
+    if (!platform::ReadDataFile(paths_.ToNative(diphoneFolder_ + baseName + ".IND"), index_))
+        return 1;
     const size_t records = index_.size() / kRecordSize;
     recordCount_ = static_cast<int32_t>(std::min<size_t>(records, INT32_MAX));
 
-    const std::string data_path = paths_.ToNative(diphoneFolder_ + baseName + ".DIF");
-    data_ = data_path.empty() ? nullptr : std::fopen(data_path.c_str(), "rb");
-    if (data_ == nullptr) return 1;
-    if (std::fseek(data_, 0, SEEK_END) == 0) {
-        const long size = std::ftell(data_);
+    data_ = platform::OpenDataFile(paths_.ToNative(diphoneFolder_ + baseName + ".DIF"));
+    if (!data_) return 1;
+    if (std::fseek(data_.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(data_.get());
         dataSize_ = size > 0 ? static_cast<uint64_t>(size) : 0;
     }
     return 0;
@@ -187,8 +157,7 @@ void Synthesizer::CloseSynthesizer() {
     output_.clear();
     output_.shrink_to_fit();
     tables_.FreeTranslatorRules();
-    if (data_ != nullptr) std::fclose(data_);
-    data_ = nullptr;
+    data_.reset();
     dataSize_ = 0;
     index_.clear();
     recordCount_ = 0;
@@ -381,8 +350,8 @@ bool Synthesizer::FindRecord(const std::string& name, Record& record) const {
         } else if (order > 0) {
             high = middle - 1;
         } else {
-            record.length = Get16(r + 9);
-            record.offset = Get32(r + 11);
+            record.length = wave::ReadLe16(r + 9);
+            record.offset = wave::ReadLe32(r + 11);
             return true;
         }
     }
@@ -405,31 +374,31 @@ int64_t Synthesizer::CopyDiphone(const std::string& name, int stress, double sca
     int64_t count = static_cast<int64_t>(static_cast<double>(length) * scale);
     count = std::clamp<int64_t>(count, 0, static_cast<int64_t>(dataSize_ - record.offset));
     if (count == 0) return 0;
-    if (std::fseek(data_, static_cast<long>(record.offset), SEEK_SET) != 0) return 0;
-    return AppendFromFile(data_, count);
+    if (std::fseek(data_.get(), static_cast<long>(record.offset), SEEK_SET) != 0) return 0;
+    return AppendFromFile(data_.get(), count);
 }
 
 // Letter file: letters folder + name + ".wav", 11 025 Hz 8-bit mono, found as the wave player
 // finds it: "RIFF" at 0, "fmt " and its body, then chunks walked by their sizes until "data".
 // The samples copied, or -1 for a missing or malformed file or an empty data chunk.
 int64_t Synthesizer::PlayLetterFile(const std::string& name) {
-    const std::string native = paths_.ToNative(lettersFolder_ + name + ".wav");
-    std::FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
-    if (file == nullptr) return -1;
+    const platform::DataFile letter =
+        platform::OpenDataFile(paths_.ToNative(lettersFolder_ + name + ".wav"));
+    if (!letter) return -1;
+    std::FILE* file = letter.get();
     int64_t copied = -1;
     uint8_t head[12];
-    bool ok = std::fread(head, 1, 12, file) == 12 && SameChunkName(head, "RIFF") &&
-              std::fread(head, 1, 8, file) == 8 && SameChunkName(head, "FMT ");
+    bool ok = std::fread(head, 1, 12, file) == 12 && wave::SameChunkName(head, "RIFF") &&
+              std::fread(head, 1, 8, file) == 8 && wave::SameChunkName(head, "FMT ");
     while (ok) {
-        const uint32_t size = Get32(head + 4);
-        if (SameChunkName(head, "DATA")) {
+        const uint32_t size = wave::ReadLe32(head + 4);
+        if (wave::SameChunkName(head, "DATA")) {
             if (size > 0) copied = AppendFromFile(file, size);
             break;
         }
         ok = std::fseek(file, static_cast<long>(size), SEEK_CUR) == 0 &&
              std::fread(head, 1, 8, file) == 8;
     }
-    std::fclose(file);
     return copied > 0 ? copied : -1;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diphone/rule_tables.h"
+#include "platform/data_file.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/random.h"
@@ -94,7 +95,7 @@ class Synthesizer {
     int32_t interpal_ = 100;
     std::vector<uint8_t> index_;
     int32_t recordCount_ = 0;
-    std::FILE* data_ = nullptr;
+    platform::DataFile data_;
     uint64_t dataSize_ = 0;
     std::vector<uint8_t> output_;
     int32_t writePos_ = 44;

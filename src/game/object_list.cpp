@@ -1,10 +1,8 @@
 // Reading the object list file: its bytes, its encoding, its lines and the checks on its size.
 #include "game/object_list.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "game/game_state.h"
+#include "platform/data_file.h"
 #include "platform/text_encoding.h"
 
 namespace game {
@@ -18,19 +16,6 @@ bool HasHighBytes(std::string_view bytes) {
         if (static_cast<unsigned char>(c) > 127) return true;
     }
     return false;
-}
-
-// The whole file's bytes; false when it cannot be opened or a read fails.
-bool ReadWholeFile(const std::string& native, std::string& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(native.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) return false;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, got);
-    }
-    return std::ferror(file.get()) == 0;
 }
 
 }  // namespace
@@ -76,7 +61,7 @@ ObjectList LoadObjectFile(const platform::Paths& paths, std::string_view file) {
         return list;
     }
     std::string bytes;
-    if (!ReadWholeFile(paths.ToNative(file), bytes)) {
+    if (!platform::ReadDataFile(paths.ToNative(file), bytes)) {
         list.status = ObjectListStatus::Unreadable;
         return list;
     }

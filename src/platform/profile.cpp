@@ -10,8 +10,7 @@
 // of a name; keys before the first section belong to none.
 #include "platform/profile.h"
 
-#include <cstdio>
-
+#include "platform/data_file.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -83,18 +82,6 @@ std::string RemoveTrailingBlanks(std::string_view text) {
     return std::string(text);
 }
 
-bool ReadWholeFile(const std::string& native, std::string& content) {
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (file == nullptr) return false;
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        content.append(block, got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
 }  // namespace
 
 std::string Profile::Locate(std::string_view file) const {
@@ -114,7 +101,7 @@ std::string Profile::GetString(std::string_view file, std::string_view section,
     const std::string located = Locate(file);
     if (!paths_.FileExists(located)) return fallback;
     std::string content;
-    if (!ReadWholeFile(paths_.ToNative(located), content)) return fallback;
+    if (!ReadDataFile(paths_.ToNative(located), content)) return fallback;
     const auto value = FindValue(content, section, key);
     return value ? FitBuffer(*value, buffer_size) : fallback;
 }

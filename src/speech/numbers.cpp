@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "platform/data_file.h"
 #include "speech/speech_layer.h"
 #include "wave/wave_image.h"
 
@@ -142,13 +142,11 @@ void NumberSpeaker::SpeakNumberWords(std::string_view words, bool feminine) {
 }
 
 void NumberSpeaker::AppendWordFile(const std::string& file) {
-    const std::string native = layer_.Paths().ToNative(file);
     // Only a regular file opens as a word: a folder of that name would give a size it never
     // delivers, splitting the number's sound for nothing.
-    std::error_code error;
-    if (native.empty() || !std::filesystem::is_regular_file(native, error)) return;
-    std::FILE* f = std::fopen(native.c_str(), "rb");
-    if (f == nullptr) return;
+    const platform::DataFile word = platform::OpenDataFile(layer_.Paths().ToNative(file));
+    if (!word) return;
+    std::FILE* f = word.get();
     // Word files: a 44-byte header, taken for granted, then 8-bit mono samples at 11 025 Hz.
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
@@ -167,7 +165,6 @@ void NumberSpeaker::AppendWordFile(const std::string& file) {
             if (left > 0) PlayBuffer();
         }
     }
-    std::fclose(f);
 }
 
 void NumberSpeaker::SayTime() {

@@ -17,16 +17,18 @@ void Put32(uint8_t* p, uint32_t v) {
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint16_t Get16(const uint8_t* p) {
+}  // namespace
+
+uint16_t ReadLe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t Get32(const uint8_t* p) {
+uint32_t ReadLe32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool SameName(const uint8_t* p, const char* name) {
+bool SameChunkName(const uint8_t* p, const char* name) {
     for (int i = 0; i < 4; ++i) {
         uint8_t a = p[i];
         uint8_t b = static_cast<uint8_t>(name[i]);
@@ -36,8 +38,6 @@ bool SameName(const uint8_t* p, const char* name) {
     }
     return true;
 }
-
-}  // namespace
 
 void MakeWaveHeader(uint8_t* image, uint32_t data_length, uint32_t rate, uint16_t bits,
                     uint16_t channels) {
@@ -57,19 +57,19 @@ void MakeWaveHeader(uint8_t* image, uint32_t data_length, uint32_t rate, uint16_
 
 std::optional<WaveImageView> ParseWaveImage(const uint8_t* image, size_t size) {
     if (image == nullptr || size < 20) return std::nullopt;
-    if (!SameName(image, "RIFF") || !SameName(image + 12, "fmt ")) return std::nullopt;
-    const uint64_t format_size = Get32(image + 16);
+    if (!SameChunkName(image, "RIFF") || !SameChunkName(image + 12, "fmt ")) return std::nullopt;
+    const uint64_t format_size = ReadLe32(image + 16);
     WaveImageView view;
     // The three fields sit at body offsets 2, 4 and 14; a body too short to hold them is no
     // format at all.
     if (20 + 16 > size || format_size > size) return std::nullopt;
-    view.channels = Get16(image + 22);
-    view.rate = Get32(image + 24);
-    view.bits = Get16(image + 34);
+    view.channels = ReadLe16(image + 22);
+    view.rate = ReadLe32(image + 24);
+    view.bits = ReadLe16(image + 34);
     uint64_t at = 20 + format_size;
     while (at + 8 <= size) {
-        const uint64_t chunk_size = Get32(image + at + 4);
-        if (SameName(image + at, "data")) {
+        const uint64_t chunk_size = ReadLe32(image + at + 4);
+        if (SameChunkName(image + at, "data")) {
             const uint64_t left = size - (at + 8);
             view.data = image + at + 8;
             view.length = static_cast<uint32_t>(chunk_size < left ? chunk_size : left);

@@ -24,6 +24,12 @@ namespace wave {
 
 constexpr size_t kWaveHeaderSize = 44;
 
+// Little-endian fields of WAVE headers and of the voice's index records.
+uint16_t ReadLe16(const uint8_t* p);
+uint32_t ReadLe32(const uint8_t* p);
+// Whether the four bytes at `p` are the chunk name `name` ("RIFF", "fmt ", "data"), case ignored.
+bool SameChunkName(const uint8_t* p, const char* name);
+
 // Fills the first 44 bytes of `image` from the template and the arguments.
 void MakeWaveHeader(uint8_t* image, uint32_t data_length, uint32_t rate, uint16_t bits,
                     uint16_t channels);

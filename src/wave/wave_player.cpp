@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
+#include "platform/data_file.h"
 #include "wave/wave_image.h"
 
 namespace wave {
@@ -25,26 +25,6 @@ constexpr uint8_t kSilence8 = 0x80;
 // File pieces: a remainder just above one block is split so that the last piece is not tiny.
 constexpr uint32_t kShortenedPiece = 65278;
 constexpr uint32_t kSplitLimit = 65790;
-
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool SameName(const uint8_t* p, const char* name) {
-    for (int i = 0; i < 4; ++i) {
-        uint8_t a = p[i];
-        uint8_t b = static_cast<uint8_t>(name[i]);
-        if (a >= 'a' && a <= 'z') a = static_cast<uint8_t>(a - 32);
-        if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
-        if (a != b) return false;
-    }
-    return true;
-}
 
 // The texts shown when the device refuses to release a block it gave back.
 const char* UnprepareText(int result) {
@@ -73,11 +53,6 @@ int64_t Peak(const uint8_t* samples, int64_t count, int64_t from, int64_t span) 
     }
     return best;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool ReadExactly(std::FILE* file, uint8_t* into, size_t count) {
     return std::fread(into, 1, count, file) == count;
@@ -116,19 +91,19 @@ struct FileSound {
 // first. Chunks of any size pass through the scratch buffer without overrunning it.
 bool ReadHeaders(std::FILE* file, std::vector<uint8_t>& scratch, FileSound& sound) {
     uint8_t header[12];
-    if (!ReadExactly(file, header, 12) || !SameName(header, "RIFF")) return false;
-    if (!ReadExactly(file, header, 8) || !SameName(header, "fmt ")) return false;
-    const uint32_t format_size = Get32(header + 4);
+    if (!ReadExactly(file, header, 12) || !SameChunkName(header, "RIFF")) return false;
+    if (!ReadExactly(file, header, 8) || !SameChunkName(header, "fmt ")) return false;
+    const uint32_t format_size = ReadLe32(header + 4);
     if (format_size < 16) return false;
     const uint32_t kept = std::min<uint32_t>(format_size, static_cast<uint32_t>(scratch.size()));
     if (!ReadExactly(file, scratch.data(), kept)) return false;
-    sound.channels = Get16(scratch.data() + 2);
-    sound.rate = Get32(scratch.data() + 4);
-    sound.bits = Get16(scratch.data() + 14);
+    sound.channels = ReadLe16(scratch.data() + 2);
+    sound.rate = ReadLe32(scratch.data() + 4);
+    sound.bits = ReadLe16(scratch.data() + 14);
     if (!Skip(file, format_size - kept, scratch)) return false;
     while (ReadExactly(file, header, 8)) {
-        const uint32_t size = Get32(header + 4);
-        if (SameName(header, "data")) {
+        const uint32_t size = ReadLe32(header + 4);
+        if (SameChunkName(header, "data")) {
             sound.dataSize = static_cast<int32_t>(size);
             return true;
         }
@@ -333,9 +308,7 @@ void WavePlayer::PlayWaveImage(const uint8_t* image, size_t size) {
 
 int WavePlayer::PlayWaveFile(std::string_view file_name) {
     if (stopOnKey && console_.KeyWaiting()) return 0;
-    const std::string native = paths_.ToNative(file_name);
-    if (native.empty()) return -1;
-    File file(std::fopen(native.c_str(), "rb"));
+    platform::DataFile file = platform::OpenDataFile(paths_.ToNative(file_name));
     if (!file) return -1;
     FileSound sound;
     int result = -1;

@@ -4,14 +4,14 @@
 #include "wave/wave_player.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/testing/scratch_folder.h"
 #include "platform/virtual/virtual_backend.h"
 #include "wave/wave_image.h"
 
@@ -60,21 +60,14 @@ WavBytes Riff() {
 class WavePlayerTest : public ::testing::Test {
   protected:
     WavePlayerTest() {
-        std::string pattern = std::filesystem::temp_directory_path() / "wave_player_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) drive_ = pattern;
-        paths_ = std::make_unique<platform::Paths>(std::map<char, std::string>{{'C', drive_}});
+        paths_ =
+            std::make_unique<platform::Paths>(std::map<char, std::string>{{'C', drive_.Path()}});
         player_ = std::make_unique<WavePlayer>(console_, vb_.WaveOut(), *paths_);
-    }
-    ~WavePlayerTest() override {
-        player_.reset();
-        if (!drive_.empty()) std::filesystem::remove_all(drive_);
     }
 
     // Writes a file on drive C: and gives its Windows name.
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(std::filesystem::path(drive_) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        drive_.Write(name, std::string(bytes.begin(), bytes.end()));
         return "C:\\" + name;
     }
 
@@ -100,7 +93,7 @@ class WavePlayerTest : public ::testing::Test {
 
     VirtualBackend vb_;
     console::Console console_{vb_.Host(), vb_.Window(), vb_.Tones()};
-    std::string drive_;
+    platform::testing::ScratchFolder drive_;
     std::unique_ptr<platform::Paths> paths_;
     std::unique_ptr<WavePlayer> player_;
 };
@@ -423,6 +416,18 @@ TEST_F(WavePlayerTest, MissingFileLeavesTheDeviceAlone) {
         EXPECT_EQ(player_->PlayWaveFile("C:\\nada\\falta.wav"), -1);
         EXPECT_EQ(player_->PlayWaveFile("Q:\\unmapped.wav"), -1);
         EXPECT_EQ(player_->PlayWaveFile(""), -1);
+    });
+    EXPECT_EQ(vb_.WaveOut().OpenAttempts(), 0);
+}
+
+// A named pipe or a folder by the name of a sound is a missing file: nothing waits for a
+// writer that never comes.
+TEST_F(WavePlayerTest, PipeOrFolderPlaysAsAMissingFile) {
+    drive_.MakePipe("pipe.wav");
+    drive_.MakeFolder("folder.wav");
+    Run([&] {
+        EXPECT_EQ(player_->PlayWaveFile("C:\\pipe.wav"), -1);
+        EXPECT_EQ(player_->PlayWaveFile("C:\\folder.wav"), -1);
     });
     EXPECT_EQ(vb_.WaveOut().OpenAttempts(), 0);
 }

@@ -1,11 +1,8 @@
 // Options, texts and paths shared by the commands.
 #include "command_line.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "app/program.h"
+#include "platform/data_file.h"
 #include "platform/text_encoding.h"
 
 namespace korval {
@@ -66,18 +63,7 @@ std::string TerminalText(std::string_view text) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    bytes.clear();
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    return platform::ReadDataFile(path, bytes);
 }
 
 platform::Paths GamePaths(std::map<char, std::string> drives) {

@@ -1,9 +1,6 @@
 // Finding and loading the translator's files.
 #include "rule_files.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/profile.h"
 
 namespace korval {
@@ -16,12 +13,6 @@ std::string UnitsFolder(const platform::Paths& paths) {
         profile.GetString("KORVAL.INI", "TRADUTOR", "DIRDIFONES", "c:\\tarvel\\som\\difones", 80);
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     return folder;
-}
-
-// A folder opens like a file on Linux but holds no lines: it is refused as missing.
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 std::string Named(const std::string& path) {
@@ -42,11 +33,11 @@ RuleFiles ChooseRuleFiles(const platform::Paths& paths, const CommandLine& line)
 
 bool LoadRuleFiles(const RuleFiles& files, diphone::RuleTables& tables, std::string& error) {
     // The rules first: loading them also empties the exception table.
-    if (!IsFile(files.rules) || !tables.LoadTranslatorRules(files.rules)) {
+    if (!tables.LoadTranslatorRules(files.rules)) {
         error = "cannot read the rule file " + Named(files.rules);
         return false;
     }
-    if (!IsFile(files.exceptions) || !tables.LoadTranslatorExceptions(files.exceptions)) {
+    if (!tables.LoadTranslatorExceptions(files.exceptions)) {
         error = "cannot read the exception file " + Named(files.exceptions);
         return false;
     }

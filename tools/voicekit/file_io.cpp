@@ -6,19 +6,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/data_file.h"
+
 namespace voicekit {
 
 bool ReadWholeFile(const std::string& path, std::string& contents) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    contents.clear();
-    char block[65536];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        contents.append(block, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    return platform::ReadDataFile(path, contents);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view contents) {

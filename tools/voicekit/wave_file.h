@@ -1,20 +1,6 @@
-// The WAVE files of the voice kit: 8-bit unsigned mono PCM behind the canonical 44-byte header
-// that the program skips unread, so the layout must be exactly this one.
-//
-//   offset size field              value
-//   0      4    "RIFF"
-//   4      4    RIFF size          data length + 36
-//   8      4    "WAVE"
-//   12     4    "fmt "
-//   16     4    format chunk size  16
-//   20     2    format             1 (PCM)
-//   22     2    channels           1
-//   24     4    sample rate        11025
-//   28     4    byte rate          rate x channels x (bits / 8)
-//   32     2    block align        1
-//   34     2    bits per sample    8
-//   36     4    "data"
-//   40     4    data size          data length
+// The WAVE files of the voice kit: 8-bit unsigned mono PCM behind the program's canonical 44-byte
+// header (laid out in wave/wave_image.h), which the program skips unread, so the layout must be
+// exactly that one.
 #pragma once
 
 #include <array>
@@ -23,11 +9,14 @@
 #include <span>
 #include <string>
 
+#include "wave/wave_image.h"
+
 namespace voicekit {
 
-constexpr size_t kWaveHeaderSize = 44;
+constexpr size_t kWaveHeaderSize = wave::kWaveHeaderSize;
 constexpr uint32_t kKitRate = 11025;
 
+// The program's canonical header, as the bytes that begin a kit file.
 std::array<uint8_t, kWaveHeaderSize> MakeWaveHeader(uint32_t data_length, uint32_t rate,
                                                     uint16_t bits, uint16_t channels);
 
