@@ -3,8 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
+
+#include "platform/real_clock.h"
 
 namespace korval {
 
@@ -36,35 +37,23 @@ void HeadlessHost::Sleep(uint32_t milliseconds) {
 }
 
 uint32_t HeadlessHost::TickCount() {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return platform::MillisecondsSince(start_);
 }
 
 uint64_t HeadlessHost::PerformanceCounter() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return platform::SteadyNanoseconds();
 }
 
 platform::LocalTime HeadlessHost::Now() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)};
+    return platform::LocalClockTime();
 }
 
 void HeadlessHost::AddExitStep(std::function<void()> step) {
-    exitSteps_.push_back(std::move(step));
+    exitSteps_.Add(std::move(step));
 }
 
 void HeadlessHost::ExitProcess(int code) {
-    for (auto step = exitSteps_.rbegin(); step != exitSteps_.rend(); ++step)
-        (*step)();
+    exitSteps_.Run();
     std::fflush(nullptr);
     std::exit(code);
 }

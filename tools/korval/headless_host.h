@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/exit_steps.h"
 #include "platform/host.h"
 #include "platform/window.h"
 
@@ -34,7 +35,7 @@ class HeadlessHost : public platform::Host {
     std::condition_variable posted_;
     std::deque<platform::Message> queue_;
     std::chrono::steady_clock::time_point start_;
-    std::vector<std::function<void()>> exitSteps_;
+    platform::ExitSteps exitSteps_;
 };
 
 class NullWindow : public platform::Window {

@@ -5,10 +5,9 @@
 
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 
+#include "platform/real_clock.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -104,36 +103,19 @@ uint32_t SdlHost::TickCount() {
 }
 
 uint64_t SdlHost::PerformanceCounter() {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+    return SteadyNanoseconds();
 }
 
 LocalTime SdlHost::Now() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm parts{};
-    localtime_r(&seconds, &parts);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    LocalTime time;
-    time.hour = parts.tm_hour;
-    time.minute = parts.tm_min;
-    time.second = parts.tm_sec > 59 ? 59 : parts.tm_sec;  // a leap second reads as 59
-    time.millisecond = static_cast<int>(ms.count() % 1000);
-    return time;
+    return LocalClockTime();
 }
 
 void SdlHost::AddExitStep(std::function<void()> step) {
-    exitSteps_.push_back(std::move(step));
+    exitSteps_.Add(std::move(step));
 }
 
 void SdlHost::ExitProcess(int code) {
-    // Taken out first, so that a step that ends the process again does not run the steps twice.
-    auto steps = std::move(exitSteps_);
-    exitSteps_.clear();
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        if (*step) (*step)();
-    }
+    exitSteps_.Run();
     SDL_Quit();
     std::exit(code);
 }

@@ -12,6 +12,7 @@
 
 #include <SDL2/SDL_events.h>
 
+#include "platform/exit_steps.h"
 #include "platform/host.h"
 
 namespace platform::sdl {
@@ -53,7 +54,7 @@ class SdlHost : public Host {
     std::deque<Message> queue_;  // guarded by lock_
     std::atomic<bool> wakePending_{false};
     std::vector<Message> translated_;
-    std::vector<std::function<void()>> exitSteps_;
+    ExitSteps exitSteps_;
 };
 
 }  // namespace platform::sdl

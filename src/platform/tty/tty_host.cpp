@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/real_clock.h"
+
 namespace platform::tty {
 
 TtyHost::TtyHost(Terminal& terminal, SignalBridge& signals)
@@ -60,37 +62,23 @@ void TtyHost::Sleep(uint32_t milliseconds) {
 }
 
 uint32_t TtyHost::TickCount() {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return MillisecondsSince(start_);
 }
 
 uint64_t TtyHost::PerformanceCounter() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return SteadyNanoseconds();
 }
 
 LocalTime TtyHost::Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
+    return LocalClockTime();
 }
 
 void TtyHost::AddExitStep(std::function<void()> step) {
-    exitSteps_.push_back(std::move(step));
+    exitSteps_.Add(std::move(step));
 }
 
 void TtyHost::ExitProcess(int code) {
-    // One step at a time from the back, so a step that ends the process itself does not run
-    // the others twice.
-    while (!exitSteps_.empty()) {
-        std::function<void()> step = std::move(exitSteps_.back());
-        exitSteps_.pop_back();
-        if (step) step();
-    }
+    exitSteps_.Run();
     terminal_.Restore();
     // std::exit, not std::_Exit: standard output and anything else buffered through stdio is
     // flushed and the handlers registered with atexit run (the terminal is already given back,

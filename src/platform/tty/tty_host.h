@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/exit_steps.h"
 #include "platform/host.h"
 #include "platform/tty/key_decoder.h"
 #include "platform/tty/signal_bridge.h"
@@ -62,7 +63,7 @@ class TtyHost : public Host {
     bool closePosted_ = false;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastInput_;
-    std::vector<std::function<void()>> exitSteps_;
+    ExitSteps exitSteps_;
 };
 
 }  // namespace platform::tty

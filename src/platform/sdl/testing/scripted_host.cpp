@@ -230,15 +230,11 @@ void ScriptedHost::WaitMessage() {
 }
 
 void ScriptedHost::AddExitStep(std::function<void()> step) {
-    exitSteps_.push_back(std::move(step));
+    exitSteps_.Add(std::move(step));
 }
 
 void ScriptedHost::ExitProcess(int code) {
-    auto steps = std::move(exitSteps_);
-    exitSteps_.clear();
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        if (*step) (*step)();
-    }
+    exitSteps_.Run();
     if (ending_) ending_(code);
     host_.ExitProcess(code);
     std::abort();  // the SDL host's end never returns

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/exit_steps.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
 
@@ -103,7 +104,7 @@ class ScriptedHost : public Host {
     std::vector<Step>* inserting_ = nullptr;  // steps added by a running Call
     std::chrono::milliseconds stepLimit_{60000};
     std::chrono::steady_clock::time_point lastStep_;
-    std::vector<std::function<void()>> exitSteps_;
+    ExitSteps exitSteps_;
 
     // A wake-up now and then, so that a wait with a step due but not ready looks again and a
     // stalled script is noticed instead of blocking for ever.
