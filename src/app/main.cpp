@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -21,21 +20,13 @@
 
 namespace {
 
-// The drive folder installed with the program lies beside its executable.
-std::string DefaultDriveC() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "drive";
-    return (exe.parent_path() / "drive").string();
-}
-
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
 std::map<char, std::string> Drives() {
-    return platform::Paths::DrivesFromEnvironment(DefaultDriveC());
+    return platform::Paths::DrivesFromEnvironment(platform::Paths::InstalledDriveC());
 }
 
 [[noreturn]] void RunGame(const app::Backend& backend) {
