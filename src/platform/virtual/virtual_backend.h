@@ -311,6 +311,8 @@ class VirtualWaveOut : public WaveOut {
     std::optional<uint64_t> NextDueUs() const;
     // Gives back every block whose end has come.
     bool FinishDue(uint64_t now_us);
+    // Ends every queued block at `now_us`, marked cut; `give_back` posts their done messages.
+    void CutPending(uint64_t now_us, bool give_back);
     VirtualBackend& backend_;
     bool open_ = false;
     WaveFormat format_;

@@ -51,37 +51,35 @@ int VirtualWaveOut::Unprepare(uint32_t block) {
     return unprepareCode_;
 }
 
-void VirtualWaveOut::Reset() {
-    ++resets_;
-    uint64_t now = backend_.NowUs();
+void VirtualWaveOut::CutPending(uint64_t now_us, bool give_back) {
     for (const Pending& p : pending_) {
         PlayedBlock& b = blocks_[p.index];
-        b.startUs = std::min(b.startUs, now);
-        b.endUs = now;
+        b.startUs = std::min(b.startUs, now_us);
+        b.endUs = now_us;
         b.startMs = b.startUs / 1000;
         b.endMs = b.endUs / 1000;
         b.cut = true;
-        Message done;
-        done.kind = MessageKind::WaveDone;
-        done.wparam = p.block;
-        backend_.Host().Post(done);
+        if (give_back) {
+            Message done;
+            done.kind = MessageKind::WaveDone;
+            done.wparam = p.block;
+            backend_.Host().Post(done);
+        }
     }
     pending_.clear();
+}
+
+void VirtualWaveOut::Reset() {
+    ++resets_;
+    const uint64_t now = backend_.NowUs();
+    CutPending(now, true);
     busyUntilUs_ = now;
 }
 
 void VirtualWaveOut::Close() {
     ++closes_;
-    uint64_t now = backend_.NowUs();
-    for (const Pending& p : pending_) {
-        PlayedBlock& b = blocks_[p.index];
-        b.startUs = std::min(b.startUs, now);
-        b.endUs = now;
-        b.startMs = b.startUs / 1000;
-        b.endMs = b.endUs / 1000;
-        b.cut = true;
-    }
-    pending_.clear();
+    const uint64_t now = backend_.NowUs();
+    CutPending(now, false);
     busyUntilUs_ = std::min(busyUntilUs_, now);
     open_ = false;
 }
