@@ -82,18 +82,6 @@ class BrailleGameTest : public ::testing::Test {
         ADD_FAILURE() << "no chord types " << int{character};
     }
 
-    // Arrow keys from (row, col) to (to_row, to_col), rows first.
-    void Walk(int& row, int& col, int to_row, int to_col) {
-        for (; row < to_row; ++row)
-            Script().Key(vk::kDown);
-        for (; row > to_row; --row)
-            Script().Key(vk::kUp);
-        for (; col < to_col; ++col)
-            Script().Key(vk::kRight);
-        for (; col > to_col; --col)
-            Script().Key(vk::kLeft);
-    }
-
     // Once the play phase waits: every pair found, each card marked by `mark` (its place in the
     // order of marking given).
     void ThenFindAllPairs(std::function<void(int)> mark) {
@@ -107,7 +95,8 @@ class BrailleGameTest : public ::testing::Test {
             int marked = 0;
             for (const auto& [word, indexes] : cards) {
                 for (int index : indexes) {
-                    Walk(row, col, (index - 1) / state.cols + 1, (index - 1) % state.cols + 1);
+                    Script().Arrows(row, col, (index - 1) / state.cols + 1,
+                                    (index - 1) % state.cols + 1);
                     mark(marked++);
                 }
             }

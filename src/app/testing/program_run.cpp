@@ -254,14 +254,7 @@ void ProgramRun::WalkTo(int card) {
     const int row = (card - 1) / cols + 1;
     const int col = (card - 1) % cols + 1;
     steps_ += std::abs(row - row_) + std::abs(col - col_);
-    for (; row_ < row; ++row_)
-        Script().Key(vk::kDown);
-    for (; row_ > row; --row_)
-        Script().Key(vk::kUp);
-    for (; col_ < col; ++col_)
-        Script().Key(vk::kRight);
-    for (; col_ > col; --col_)
-        Script().Key(vk::kLeft);
+    Script().Arrows(row_, col_, row, col);
 }
 
 void ProgramRun::EnterAt(int card) {

@@ -130,14 +130,7 @@ int GameRun::Count(std::string_view entry) const {
 }
 
 void GameRun::Walk(int to_row, int to_col) {
-    for (; row_ < to_row; ++row_)
-        Script().Key(vk::kDown);
-    for (; row_ > to_row; --row_)
-        Script().Key(vk::kUp);
-    for (; col_ < to_col; ++col_)
-        Script().Key(vk::kRight);
-    for (; col_ > to_col; --col_)
-        Script().Key(vk::kLeft);
+    Script().Arrows(row_, col_, to_row, to_col);
 }
 
 void GameRun::WalkTo(int index) {

@@ -195,6 +195,18 @@ ScriptBuilder& ScriptBuilder::Call(std::function<void()> action) {
     return *this;
 }
 
+ScriptBuilder& ScriptBuilder::Arrows(int& row, int& col, int to_row, int to_col) {
+    for (; row < to_row; ++row)
+        Key(vk::kDown);
+    for (; row > to_row; --row)
+        Key(vk::kUp);
+    for (; col < to_col; ++col)
+        Key(vk::kRight);
+    for (; col > to_col; --col)
+        Key(vk::kLeft);
+    return *this;
+}
+
 ScriptBuilder& ScriptBuilder::Keys(std::initializer_list<uint32_t> virtual_keys) {
     bool first = true;
     for (uint32_t key : virtual_keys) {

@@ -106,6 +106,9 @@ class ScriptBuilder {
     // Several keys: the first under the pending condition, each further one once the program
     // is idle again.
     ScriptBuilder& Keys(std::initializer_list<uint32_t> virtual_keys);
+    // Arrow keys from the board place (row, col) to (to_row, to_col), rows first; `row` and
+    // `col` follow the keys.
+    ScriptBuilder& Arrows(int& row, int& col, int to_row, int to_col);
 
   private:
     ScriptBuilder& AddMessages(std::vector<Message> messages);
