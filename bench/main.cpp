@@ -1,45 +1,16 @@
 // The benchmarks' own main: Google Benchmark's table, then the figures worth quoting, one a
 // line, under "Figures:" (bench/run.sh prints only those).
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <map>
-#include <string>
+
+#include "figure_reporter.h"
 
 namespace {
-
-class FigureReporter : public benchmark::ConsoleReporter {
-  public:
-    // Colours only on a terminal, so that a log stays plain text.
-    FigureReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& reports) override {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports)
-            runs[run.run_name.function_name] = run;
-    }
-
-    // The counter of a benchmark that ran without error, or nullptr.
-    const benchmark::Counter* Counter(const std::string& benchmark, const std::string& name) const {
-        const auto run = runs.find(benchmark);
-        if (run == runs.end() || run->second.error_occurred) return nullptr;
-        const auto counter = run->second.counters.find(name);
-        return counter == run->second.counters.end() ? nullptr : &counter->second;
-    }
-    const Run* Ran(const std::string& benchmark) const {
-        const auto run = runs.find(benchmark);
-        return run == runs.end() || run->second.error_occurred ? nullptr : &run->second;
-    }
-
-    std::map<std::string, Run> runs;
-};
 
 void Figure(const char* label, const benchmark::Counter* value, const char* unit = "") {
     if (value != nullptr) std::printf("  %s: %.0f%s\n", label, value->value, unit);
 }
 
-void PrintFigures(const FigureReporter& report) {
+void PrintFigures(const bench::FigureReporter& report) {
     std::printf("\nFigures:\n");
     for (const auto& [name, run] : report.runs) {
         if (run.error_occurred)
@@ -68,11 +39,5 @@ void PrintFigures(const FigureReporter& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    PrintFigures(reporter);
-    return 0;
+    return bench::RunBenchmarks(argc, argv, PrintFigures);
 }

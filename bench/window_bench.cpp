@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "console/console.h"
+#include "figure_reporter.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/testing/window_game.h"
@@ -173,17 +173,7 @@ void WrittenLine(benchmark::State& state) {
 }
 BENCHMARK(WrittenLine)->Unit(benchmark::kMicrosecond);
 
-class FigureReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports)
-            runs[run.run_name.function_name] = run;
-    }
-    std::map<std::string, Run> runs;
-};
-
-void PrintFigures(const FigureReporter& report) {
+void PrintFigures(const bench::FigureReporter& report) {
     std::printf("\nFigures:\n");
     for (const auto& [name, run] : report.runs) {
         if (run.error_occurred) {
@@ -209,11 +199,5 @@ void PrintFigures(const FigureReporter& report) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], kPlayWholeGame) == 0) return PlayWholeGame();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    PrintFigures(reporter);
-    return 0;
+    return bench::RunBenchmarks(argc, argv, PrintFigures);
 }
