@@ -100,91 +100,61 @@ uint32_t KeypadKeyOf(SDL_Keycode key, bool num_lock) {
     }
 }
 
+// Keys that are the same on every layout, but for Pause and the function keys.
+struct FixedKey {
+    SDL_Keycode key;
+    uint32_t virtualKey;
+};
+constexpr FixedKey kFixedKeys[] = {
+    {SDLK_RETURN, vk::kReturn},
+    {SDLK_RETURN2, vk::kReturn},
+    {SDLK_ESCAPE, vk::kEscape},
+    {SDLK_BACKSPACE, vk::kBack},
+    {SDLK_TAB, vk::kTab},
+    {SDLK_SPACE, vk::kSpace},
+    {SDLK_DELETE, vk::kDelete},
+    {SDLK_INSERT, vk::kInsert},
+    {SDLK_HOME, vk::kHome},
+    {SDLK_END, vk::kEnd},
+    {SDLK_PAGEUP, vk::kPrior},
+    {SDLK_PAGEDOWN, vk::kNext},
+    {SDLK_LEFT, vk::kLeft},
+    {SDLK_RIGHT, vk::kRight},
+    {SDLK_UP, vk::kUp},
+    {SDLK_DOWN, vk::kDown},
+    {SDLK_LSHIFT, vk::kShift},
+    {SDLK_RSHIFT, vk::kShift},
+    {SDLK_LCTRL, vk::kControl},
+    {SDLK_RCTRL, vk::kControl},
+    {SDLK_LALT, vk::kMenu},
+    {SDLK_RALT, vk::kMenu},
+    {SDLK_MODE, vk::kMenu},
+    {SDLK_CANCEL, vk::kCancel},
+    {SDLK_CAPSLOCK, kVkCapital},
+    {SDLK_NUMLOCKCLEAR, kVkNumLock},
+    {SDLK_SCROLLLOCK, kVkScroll},
+    {SDLK_PRINTSCREEN, kVkSnapshot},
+    {SDLK_APPLICATION, kVkApps},
+    {SDLK_MENU, kVkApps},
+    {SDLK_LGUI, kVkLeftWin},
+    {SDLK_RGUI, kVkRightWin},
+    {SDLK_CLEAR, kVkClear},
+    {SDLK_HELP, kVkHelp},
+    {SDLK_SELECT, kVkSelect},
+    {SDLK_EXECUTE, kVkExecute},
+    {SDLK_SEPARATOR, kVkSeparator},
+};
+
 // Keys that are the same on every layout.
 uint32_t FixedKeyOf(SDL_Keycode key, bool ctrl) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return vk::kF1 + static_cast<uint32_t>(key - SDLK_F1);
     if (key >= SDLK_F13 && key <= SDLK_F24) return kVkF13 + static_cast<uint32_t>(key - SDLK_F13);
-    switch (key) {
-        case SDLK_RETURN:
-            return vk::kReturn;
-        case SDLK_RETURN2:
-            return vk::kReturn;
-        case SDLK_ESCAPE:
-            return vk::kEscape;
-        case SDLK_BACKSPACE:
-            return vk::kBack;
-        case SDLK_TAB:
-            return vk::kTab;
-        case SDLK_SPACE:
-            return vk::kSpace;
-        case SDLK_DELETE:
-            return vk::kDelete;
-        case SDLK_INSERT:
-            return vk::kInsert;
-        case SDLK_HOME:
-            return vk::kHome;
-        case SDLK_END:
-            return vk::kEnd;
-        case SDLK_PAGEUP:
-            return vk::kPrior;
-        case SDLK_PAGEDOWN:
-            return vk::kNext;
-        case SDLK_LEFT:
-            return vk::kLeft;
-        case SDLK_RIGHT:
-            return vk::kRight;
-        case SDLK_UP:
-            return vk::kUp;
-        case SDLK_DOWN:
-            return vk::kDown;
-        case SDLK_LSHIFT:
-            return vk::kShift;
-        case SDLK_RSHIFT:
-            return vk::kShift;
-        case SDLK_LCTRL:
-            return vk::kControl;
-        case SDLK_RCTRL:
-            return vk::kControl;
-        case SDLK_LALT:
-            return vk::kMenu;
-        case SDLK_RALT:
-            return vk::kMenu;
-        case SDLK_MODE:
-            return vk::kMenu;
-        // Ctrl+Break: Windows gives VK_CANCEL for the Pause key while Ctrl is held.
-        case SDLK_PAUSE:
-            return ctrl ? vk::kCancel : vk::kPause;
-        case SDLK_CANCEL:
-            return vk::kCancel;
-        case SDLK_CAPSLOCK:
-            return kVkCapital;
-        case SDLK_NUMLOCKCLEAR:
-            return kVkNumLock;
-        case SDLK_SCROLLLOCK:
-            return kVkScroll;
-        case SDLK_PRINTSCREEN:
-            return kVkSnapshot;
-        case SDLK_APPLICATION:
-            return kVkApps;
-        case SDLK_MENU:
-            return kVkApps;
-        case SDLK_LGUI:
-            return kVkLeftWin;
-        case SDLK_RGUI:
-            return kVkRightWin;
-        case SDLK_CLEAR:
-            return kVkClear;
-        case SDLK_HELP:
-            return kVkHelp;
-        case SDLK_SELECT:
-            return kVkSelect;
-        case SDLK_EXECUTE:
-            return kVkExecute;
-        case SDLK_SEPARATOR:
-            return kVkSeparator;
-        default:
-            return 0;
+    // Ctrl+Break: Windows gives VK_CANCEL for the Pause key while Ctrl is held.
+    if (key == SDLK_PAUSE) return ctrl ? vk::kCancel : vk::kPause;
+    for (const FixedKey& fixed : kFixedKeys) {
+        if (fixed.key == key) return fixed.virtualKey;
     }
+    return 0;
 }
 
 bool IsCharacterKeycode(SDL_Keycode key) {
