@@ -81,7 +81,7 @@ class ProgramRun {
     // Every text with a unit that the database lacks, with those units ("text: $XY $ZW").
     std::vector<std::string> MissingUnits() const;
 
-    // Script helpers, for steps added once the board is built (from a Call): arrow keys from the
+    // Script steps, added once the board is built (from a Call): arrow keys from the
     // script's idea of the cursor to a card, each sent once the program waits for a key; Enter
     // there.
     void StartPhase() { row_ = col_ = 1; }

@@ -79,7 +79,7 @@ class GameRun {
     // The console window, rows joined with '\n', UTF-8, trailing blanks removed.
     std::string Screen() { return vb_.Window().ScreenUtf8(); }
 
-    // Script helpers, each key sent once the game waits for one. The script keeps its own idea
+    // Script steps, each key sent once the game waits for one. The script keeps its own idea
     // of the cursor: (1, 1) at the start of each phase.
     void Walk(int to_row, int to_col);  // arrow keys to (row, col), rows first
     void WalkTo(int index);             // to card `index`

@@ -28,7 +28,7 @@ class WindowGame {
     bool Ready() const { return sdl.Ready() && window.VideoReady(); }
     void Run() { program.game.RunGame(); }
 
-    // Script helpers. The script keeps its own idea of the cursor: row 1, column 1 at the start
+    // Script steps. The script keeps its own idea of the cursor: row 1, column 1 at the start
     // of each phase (StartPhase).
     void StartPhase() { row_ = col_ = 1; }
     void Walk(int to_row, int to_col);  // arrow keys, rows first
