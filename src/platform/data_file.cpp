@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-// Appends every byte of `file` to `bytes`; false when a read fails.
+// Reads the data file at `native` into `bytes`, for either kind of byte container.
 template <typename Bytes>
 bool ReadAll(const std::string& native, Bytes& bytes) {
     bytes.clear();
