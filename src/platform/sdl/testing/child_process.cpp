@@ -65,8 +65,10 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::Running() {
     if (pid_ <= 0 || reaped_) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    const pid_t ended = waitpid(pid_, &status, WNOHANG);
+    if (ended == 0) return true;
     reaped_ = true;
+    if (ended == pid_ && WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
     return false;
 }
 

@@ -26,8 +26,12 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // False once the program has ended (it is reaped then).
     bool Running();
+    // The exit status of a program that has ended by itself; -1 while it runs, when it was
+    // killed by a signal, or when it never started.
+    int ExitCode() const { return exitCode_; }
     // Asks a running program to end (SIGTERM), so that it can clean up after itself (an X
     // server its socket and lock file); kills it when it has not ended within `grace`. Reaps it.
     void Stop(std::chrono::milliseconds grace = std::chrono::seconds(10));
@@ -35,6 +39,7 @@ class ChildProcess {
   private:
     pid_t pid_ = -1;
     bool reaped_ = false;
+    int exitCode_ = -1;
 };
 
 }  // namespace platform::sdl::testing
