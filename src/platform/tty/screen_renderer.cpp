@@ -100,6 +100,8 @@ void ScreenRenderer::SetTerminalSize(int columns, int rows) {
 
 void ScreenRenderer::ForgetShown() {
     shownValid_ = false;
+    // A terminal given back and taken again shows the title it had before the game's.
+    titleShown_ = title_.empty();
     noticeShown_ = false;
     cursorKnown_ = false;
     atColumn_ = atRow_ = -1;

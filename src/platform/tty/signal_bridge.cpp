@@ -88,6 +88,7 @@ SignalBridge::Requests SignalBridge::Take() {
     r.quits = quits_.exchange(0);
     r.hangups = hangups_.exchange(0);
     r.resizes = resizes_.exchange(0);
+    r.resumes = resumes_.exchange(0);
     return r;
 }
 
@@ -108,18 +109,48 @@ void SignalBridge::OnSignal(int signal_number) {
         case SIGWINCH:
             resizes_.fetch_add(1);
             break;
+        case SIGTSTP:
+            // Whoever started the program with stops ignored wants none.
+            if (Previous(SIGTSTP).sa_handler != SIG_IGN) StopHere();
+            resumes_.fetch_add(1);
+            break;
+        case SIGCONT:
+            resumes_.fetch_add(1);
+            break;
         default:
             RaiseAgain(signal_number);
     }
     Wake();
 }
 
+const struct sigaction& SignalBridge::Previous(int signal_number) const {
+    size_t i = 0;
+    while (i + 1 < kSignals.size() && kSignals[i] != signal_number)
+        ++i;
+    return previous_[i];
+}
+
+// The shell gets its terminal back while the program stands still. In a process group that no
+// shell controls the stop is not carried out; the program just goes on.
+void SignalBridge::StopHere() {
+    terminal_.Suspend();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Continued: the handler's own mask comes back when it returns.
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
 void SignalBridge::RaiseAgain(int signal_number) {
     terminal_.Restore();
-    struct sigaction action {};
-    for (size_t i = 0; i < kSignals.size(); ++i) {
-        if (kSignals[i] == signal_number) action = previous_[i];
-    }
+    struct sigaction action = Previous(signal_number);
     // A signal that was ignored before would come straight back here; end the process.
     if (action.sa_handler == SIG_IGN || action.sa_handler == HandleSignal) {
         action = {};

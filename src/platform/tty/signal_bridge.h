@@ -1,7 +1,9 @@
 // Signals of the terminal front end. A handler may only touch atomics and write to a pipe, so
 // the bridge counts requests (quit, hang-up, resize) and wakes the host through a self-pipe;
 // the host turns them into messages on the program's thread. Crash signals restore the
-// terminal and are raised again. The same pipe wakes the host for posts from other threads.
+// terminal and are raised again; a stop request gives the terminal back before the program
+// stops, and a continue has the host take it again. The same pipe wakes the host for posts from
+// other threads.
 #pragma once
 
 #include <signal.h>
@@ -34,6 +36,7 @@ class SignalBridge {
         int quits = 0;    // SIGINT, SIGTERM
         int hangups = 0;  // SIGHUP
         int resizes = 0;  // SIGWINCH
+        int resumes = 0;  // SIGCONT, and the end of a stop requested with SIGTSTP
     };
     // Empties the pipe and takes the requests that arrived since the last call.
     Requests Take();
@@ -43,9 +46,11 @@ class SignalBridge {
 
   private:
     [[noreturn]] void RaiseAgain(int signal_number);
+    void StopHere();
+    const struct sigaction& Previous(int signal_number) const;
 
-    static constexpr std::array<int, 12> kSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH,
-                                                     SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+    static constexpr std::array<int, 14> kSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH, SIGTSTP,
+                                                     SIGCONT, SIGSEGV, SIGBUS,  SIGFPE,   SIGILL,
                                                      SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 
     Terminal& terminal_;
@@ -55,6 +60,7 @@ class SignalBridge {
     std::atomic<int> quits_{0};
     std::atomic<int> hangups_{0};
     std::atomic<int> resizes_{0};
+    std::atomic<int> resumes_{0};
 };
 
 }  // namespace platform::tty

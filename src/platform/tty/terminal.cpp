@@ -60,8 +60,8 @@ bool Terminal::Open() {
         WriteAll(notice_);
         WriteAll("\r\n");
     }
-    const termios raw = RawModes(saved_);
-    if (tcsetattr(inputFd_, TCSANOW, &raw) != 0) return false;
+    raw_ = RawModes(saved_);
+    if (tcsetattr(inputFd_, TCSANOW, &raw_) != 0) return false;
     active_.store(true);
     WriteAll(kEnter);
     return true;
@@ -69,9 +69,24 @@ bool Terminal::Open() {
 
 void Terminal::Restore() {
     // Only async-signal-safe calls from here on: a crash handler runs this.
+    suspended_.store(false);
     if (!active_.exchange(false)) return;
     WriteAll(kLeave);
     tcsetattr(inputFd_, TCSANOW, &saved_);
+}
+
+void Terminal::Suspend() {
+    if (!active_.exchange(false)) return;
+    suspended_.store(true);
+    WriteAll(kLeave);
+    tcsetattr(inputFd_, TCSANOW, &saved_);
+}
+
+void Terminal::Resume() {
+    if (!active_.load() && !suspended_.exchange(false)) return;
+    tcsetattr(inputFd_, TCSANOW, &raw_);
+    active_.store(true);
+    WriteAll(kEnter);
 }
 
 Size Terminal::QuerySize() const {

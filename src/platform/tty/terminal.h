@@ -30,6 +30,13 @@ class Terminal {
     // Leaves the alternate screen, shows the cursor, puts the saved modes back.
     void Restore();
     bool IsOpen() const { return active_.load(); }
+    // Restore for a stop of the program (job control): Resume takes the terminal again. Safe
+    // from a signal handler.
+    void Suspend();
+    // After the program was stopped and continued: raw modes and the alternate screen again,
+    // whatever the shell made of them meanwhile (the screen is cleared). Nothing when the
+    // terminal was given back for good.
+    void Resume();
 
     // The size in cells; 80 x 25 when the terminal does not say.
     Size QuerySize() const;
@@ -50,7 +57,9 @@ class Terminal {
     int outputFd_;
     std::string_view notice_;
     termios saved_{};
+    termios raw_{};
     std::atomic<bool> active_{false};
+    std::atomic<bool> suspended_{false};
 };
 
 }  // namespace platform::tty

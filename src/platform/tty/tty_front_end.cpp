@@ -2,6 +2,8 @@
 // can leave it raw, and they are let go only after it is given back.
 #include "platform/tty/tty_front_end.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace platform::tty {
@@ -13,12 +15,17 @@ const char kTerminalLimitsNotice[] =
 TtyOptions OptionsFromEnvironment() {
     TtyOptions options;
     options.colours = ColourModeFromEnvironment(std::getenv("COLORTERM"));
+    // Standard error sent elsewhere by whoever started the program stays where it was sent.
+    options.logErrors = isatty(STDERR_FILENO) != 0;
+    options.errorLog = ErrorLogPath();
     return options;
 }
 
 TtyFrontEnd::TtyFrontEnd(const TtyOptions& options)
     : terminal_(options.inputFd, options.outputFd,
                 options.startNotice ? kTerminalLimitsNotice : ""),
+      logErrors_(options.logErrors),
+      errorLog_(options.errorLog),
       signals_(terminal_),
       host_(terminal_, signals_),
       window_(host_, terminal_, options.colours) {}
@@ -33,12 +40,14 @@ bool TtyFrontEnd::Open() {
         signals_.Uninstall();
         return false;
     }
+    if (logErrors_) errors_.Redirect(errorLog_);
     host_.Start(&window_);
     return true;
 }
 
 void TtyFrontEnd::Close() {
     terminal_.Restore();
+    errors_.Restore();
     signals_.Uninstall();
 }
 

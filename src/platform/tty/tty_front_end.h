@@ -6,7 +6,10 @@
 //   console::Console console(front.Host(), front.Window(), tones);
 #pragma once
 
+#include <string>
+
 #include "platform/tty/ansi_colour.h"
+#include "platform/tty/error_log.h"
 #include "platform/tty/signal_bridge.h"
 #include "platform/tty/terminal.h"
 #include "platform/tty/tty_host.h"
@@ -21,10 +24,14 @@ struct TtyOptions {
     // Say once on start, on the ordinary screen, that the Braille keyboard and the magnifier do
     // not work here: for a player who has the Braille keyboard configured.
     bool startNotice = false;
+    // Standard error goes to `errorLog` (nowhere when it is empty) while the front end owns
+    // the screen, so that nothing but the game writes to the terminal.
+    bool logErrors = false;
+    std::string errorLog;
 };
 
 // Options for the program's own terminal: standard input and output, colours from COLORTERM,
-// no notice.
+// no notice; standard error, when it is the terminal, to the log in the state folder.
 TtyOptions OptionsFromEnvironment();
 
 // What the terminal cannot do, said once on start where it matters (UTF-8).
@@ -49,6 +56,9 @@ class TtyFrontEnd {
 
   private:
     Terminal terminal_;
+    ErrorLog errors_;
+    bool logErrors_;
+    std::string errorLog_;
     SignalBridge signals_;
     TtyHost host_;
     TtyWindow window_;

@@ -103,7 +103,13 @@ void TtyHost::TakeSignals() {
     for (int i = 0; i < r.quits; ++i)
         Post({MessageKind::Quit});
     if (r.hangups > 0) PostClose();
-    if (r.resizes > 0 && window_ != nullptr) window_->SetTerminalSize(terminal_.QuerySize());
+    if (r.resumes > 0) terminal_.Resume();
+    // After a resize or a stop anything may have been written over the screen (a shell, a
+    // terminal that reflows its lines): all of it is written again.
+    if ((r.resizes > 0 || r.resumes > 0) && window_ != nullptr) {
+        window_->SetTerminalSize(terminal_.QuerySize());
+        window_->RepaintWhole();
+    }
 }
 
 void TtyHost::ReadKeys() {

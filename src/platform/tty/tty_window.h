@@ -20,6 +20,8 @@ class TtyWindow : public Window {
     void SetTerminalSize(Size size);
     // Writes what changed since the last flush to the terminal.
     void Flush();
+    // The next flush writes the whole screen: the terminal's content is not known any more.
+    void RepaintWhole() { renderer_.ForgetShown(); }
     // The terminal reported gaining or losing the focus.
     void SetActive(bool active) { active_ = active; }
     const ScreenRenderer& Screen() const { return renderer_; }

@@ -24,6 +24,7 @@ class PtyProcess {
     PtyProcess& operator=(const PtyProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Type(const std::string& bytes);
 
     // Reads the program's output until `done` holds for the screen, the program ends, or the
