@@ -47,6 +47,7 @@ Program::Program(const Backend& backend, std::map<char, std::string> drives)
       player(console, backend.waveOut, paths),
       config(paths, profile, paths.CurrentDirectory()),
       voice(paths, profile),
+      server(console, servers::ServerAdapters{textToSpeech, sapi5, sapi54, sapi4}),
       speech(speech::SpeechParts{console, paths, player, config, voice, voice, server}),
       game(speech, paths,
            [&host = backend.host] { return static_cast<uint32_t>(host.PerformanceCounter()); }) {

@@ -13,10 +13,11 @@
 #include "platform/profile.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "servers/dispatcher.h"
+#include "servers/server_adapter.h"
 #include "speech/config.h"
 #include "speech/default_voice.h"
 #include "speech/speech_layer.h"
-#include "speech/speech_server.h"
 #include "wave/wave_player.h"
 
 namespace app {
@@ -47,7 +48,12 @@ class Program {
     wave::WavePlayer player;
     speech::Config config;
     speech::DefaultVoice voice;
-    speech::NoSpeechServer server;
+    // The speech servers, one adapter per server type, and the dispatcher between them.
+    servers::AbsentServer textToSpeech;  // type 3
+    servers::AbsentServer sapi5;         // type 5
+    servers::AbsentServer sapi54;        // type 54
+    servers::AbsentServer sapi4;         // every other type
+    servers::Dispatcher server;
     speech::SpeechLayer speech;
     game::Game game;
 };

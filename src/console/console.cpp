@@ -485,7 +485,21 @@ void Console::SetWaveDoneHook(std::function<void(uint32_t)> handler) {
     waveDoneHook_ = std::move(handler);
 }
 
+void Console::SetServerEventHook(std::function<void(const Message&)> handler) {
+    serverEventHook_ = std::move(handler);
+}
+
+void Console::MessageBeep() {
+    window_.Beep();
+}
+
+// A server's events go to the server rather than to the window, as an engine's notifications go
+// to its own objects: they still arrive while the window is being closed.
 void Console::Dispatch(const Message& message) {
+    if (message.kind == MessageKind::ServerEvent) {
+        if (serverEventHook_) serverEventHook_(message);
+        return;
+    }
     WindowProc(message);
 }
 

@@ -99,6 +99,11 @@ class Console {
     void PostMessage(const platform::Message& message);
     // The wave-done hook: the handler gets the block number of every WaveDone message.
     void SetWaveDoneHook(std::function<void(uint32_t block)> handler);
+    // The speech server's hook: it gets every ServerEvent message, as the notification calls of
+    // an engine reach its objects only while the thread pumps. An empty handler drops them.
+    void SetServerEventHook(std::function<void(const platform::Message&)> handler);
+    // MessageBeep: the system's default sound.
+    void MessageBeep();
 
     OutputStream& Out() { return out_; }
     // The standard input stream: one line read with ReadLine into its 128-byte buffer, without
@@ -149,6 +154,7 @@ class Console {
     ConsoleState state_;
     OutputStream out_;
     std::function<void(uint32_t)> waveDoneHook_;
+    std::function<void(const platform::Message&)> serverEventHook_;
     bool hasFont_ = false;
     bool closing_ = false;
     // The window procedure is detached at the end: messages then get default processing only.

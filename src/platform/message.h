@@ -23,6 +23,8 @@ enum class MessageKind : uint8_t {
     WaveDone,     // wparam: number of the wave block the device gave back (1..4)
     Quit,         // ends the program with exit code 255 when a pump finds it
     Wake,         // wparam: 1123 or 2980; posted only to end a wait
+    ServerEvent,  // wparam: a speech engine's event code, x: the engine's own tag; posted by
+                  // the engine's thread and handed to the speech server on the program's thread
 };
 
 // Modifier keys held when a key message was generated (what GetKeyState answers while the

@@ -1,6 +1,5 @@
 // The speech layer's view of a speech server: start, speak, busy, stop and close, routed by
-// server type. Until a server is built, every start fails and all speech takes the built-in
-// path.
+// server type (the dispatcher of src/servers is the program's).
 #pragma once
 
 #include <string>
