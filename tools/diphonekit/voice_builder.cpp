@@ -1,0 +1,182 @@
+#include "diphonekit/voice_builder.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "diphonekit/carrier.h"
+#include "diphonekit/diphone_cutter.h"
+#include "diphonekit/pitch_marker.h"
+#include "voicekit/resampler.h"
+
+namespace diphonekit {
+namespace {
+
+constexpr uint32_t kRate = 16000;
+constexpr size_t kResampleMargin = 64;  // input samples beyond the cut, for the filter's reach
+
+struct Piece {
+    const PhonemeEntry* left = nullptr;
+    const PhonemeEntry* right = nullptr;
+    std::vector<float> samples;
+    size_t border = 0;
+    std::vector<mbrola::PitchMark> marks;
+};
+
+std::string Name(const DiphoneName& d) {
+    return d.first + "-" + d.second;
+}
+
+std::string RecordPiece(voicekit::SpeechRecorder& recorder, const PhonemeEntry& left,
+                        const PhonemeEntry& right, double period, Piece& piece) {
+    const Carrier carrier = MakeCarrier(left, right);
+    const auto recording = recorder.RecordPhonemes(carrier.Text());
+    if (!recording) return "espeak-ng could not speak \"" + carrier.Text() + "\"";
+    const uint32_t rate = recorder.SampleRate();
+    const CutResult cut = FindCut(*recording, carrier, rate);
+    if (!cut.ok()) return cut.error;
+    const size_t from = cut.points.start > kResampleMargin ? cut.points.start - kResampleMargin : 0;
+    const size_t to = std::min(recording->samples.size(), cut.points.end + kResampleMargin);
+    const std::span<const float> part(recording->samples.data() + from, to - from);
+    const std::vector<float> resampled = voicekit::Resample(part, rate, kRate);
+    auto place = [&](size_t at) {
+        return std::min(
+            resampled.size(),
+            static_cast<size_t>(std::lround((static_cast<double>(at) - from) * kRate / rate)));
+    };
+    const size_t start = place(cut.points.start), border = place(cut.points.border),
+                 end = place(cut.points.end);
+    piece.left = &left;
+    piece.right = &right;
+    piece.samples.assign(resampled.begin() + static_cast<long>(start),
+                         resampled.begin() + static_cast<long>(end));
+    piece.border = border - start;
+    piece.marks = MarkPeriods(piece.samples, period);
+    return {};
+}
+
+// The period of the voice, measured on a stressed a.
+double MeasureVoicePeriod(voicekit::SpeechRecorder& recorder) {
+    const auto recording = recorder.RecordPhonemes("t|'a|t|a");
+    if (!recording) return 0;
+    const std::vector<float> samples =
+        voicekit::Resample(recording->samples, recorder.SampleRate(), kRate);
+    return MeasurePeriod(samples, static_cast<int>(kRate / 200), static_cast<int>(kRate / 60));
+}
+
+double Level(std::span<const float> x) {
+    if (x.empty()) return 0;
+    double sum = 0;
+    for (const float v : x)
+        sum += v * v;
+    return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+// Whether the level at a diphone's edge in this phoneme says how loud the phoneme is: not for
+// the pause, nor in a stop's silent closure.
+bool HasSteadyLevel(const PhonemeEntry& e) {
+    return e.kind != PhonemeKind::kPause && e.kind != PhonemeKind::kStop;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+// Brings every phoneme to one level at every diphone edge, the gain moving in a straight line
+// from one edge to the other, and the whole voice to `level`.
+void MatchLoudness(std::vector<Piece>& pieces, double period, float level) {
+    const size_t edge = static_cast<size_t>(2 * period);
+    auto left_edge = [&](const Piece& p) {
+        return Level(std::span(p.samples).first(std::min({edge, p.border, p.samples.size()})));
+    };
+    auto right_edge = [&](const Piece& p) {
+        return Level(std::span(p.samples).last(std::min(edge, p.samples.size() - p.border)));
+    };
+    std::map<std::string, std::vector<double>> edges;
+    for (const Piece& p : pieces) {
+        if (HasSteadyLevel(*p.left)) edges[p.left->symbol].push_back(left_edge(p));
+        if (HasSteadyLevel(*p.right)) edges[p.right->symbol].push_back(right_edge(p));
+    }
+    std::map<std::string, double> target;
+    std::vector<double> vowels;
+    for (const auto& [symbol, levels] : edges) {
+        target[symbol] = Median(levels);
+    }
+    for (const Piece& p : pieces)
+        if (p.left->kind == PhonemeKind::kVowel) vowels.push_back(target[p.left->symbol]);
+    const double vowel_level = Median(vowels);
+    const double scale = vowel_level > 0 ? level / vowel_level : 1;
+    for (Piece& p : pieces) {
+        auto gain = [&](const PhonemeEntry& e, double measured) -> double {
+            if (!HasSteadyLevel(e) || measured < 1e-4) return -1;
+            return std::clamp(target[e.symbol] / measured, 0.25, 4.0);
+        };
+        double from = gain(*p.left, left_edge(p)), to = gain(*p.right, right_edge(p));
+        if (from < 0) from = to;
+        if (to < 0) to = from;
+        if (from < 0) from = to = 1;
+        const size_t n = p.samples.size();
+        for (size_t i = 0; i < n; ++i) {
+            const double along = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
+            p.samples[i] = static_cast<float>(p.samples[i] * (from + (to - from) * along) * scale);
+        }
+    }
+}
+
+mbrola::DiphoneRecord ToRecord(const Piece& p) {
+    mbrola::DiphoneRecord record{
+        p.left->symbol, p.right->symbol, static_cast<uint32_t>(p.border), {}, p.marks};
+    record.samples.reserve(p.samples.size());
+    for (const float v : p.samples)
+        record.samples.push_back(
+            static_cast<int16_t>(std::lrint(std::clamp(v * 32767.0f, -32768.0f, 32767.0f))));
+    return record;
+}
+
+}  // namespace
+
+voicekit::RecorderSettings DiphoneRecorderSettings(const VoiceSettings& settings) {
+    voicekit::RecorderSettings recorder;
+    recorder.words_per_minute = settings.words_per_minute;
+    recorder.pitch_range = 0;
+    return recorder;
+}
+
+VoiceBuildResult BuildVoice(voicekit::SpeechRecorder& recorder, const PhonemeTable& table,
+                            std::span<const DiphoneName> diphones, const VoiceSettings& settings) {
+    VoiceBuildResult result;
+    if (espeak_SetParameter(espeakPITCH, settings.espeak_pitch, 0) != EE_OK)
+        return {{}, "espeak-ng refused the pitch"};
+    const double period = MeasureVoicePeriod(recorder);
+    if (period <= 0) return {{}, "espeak-ng's voice has no steady pitch"};
+    std::vector<Piece> pieces;
+    pieces.reserve(diphones.size());
+    for (const DiphoneName& name : diphones) {
+        const PhonemeEntry* left = table.Find(name.first);
+        const PhonemeEntry* right = table.Find(name.second);
+        if (left == nullptr || right == nullptr)
+            return {{}, Name(name) + ": a phoneme the phoneme table lacks"};
+        if (left->kind == PhonemeKind::kPause && right->kind == PhonemeKind::kPause) continue;
+        Piece piece;
+        if (std::string why = RecordPiece(recorder, *left, *right, period, piece); !why.empty())
+            return {{}, Name(name) + ": " + why};
+        pieces.push_back(std::move(piece));
+    }
+    if (pieces.empty()) return {{}, "no diphones to record"};
+    MatchLoudness(pieces, period, settings.level);
+    mbrola::DiphoneVoice& voice = result.voice;
+    voice.pitch_hz = static_cast<uint16_t>(std::lround(kRate / period));
+    voice.info = "br4 diphone voice, recorded from espeak-ng pt-br at " +
+                 std::to_string(voice.pitch_hz) + " Hz";
+    for (const Piece& p : pieces)
+        voice.diphones.push_back(ToRecord(p));
+    voice.Index();
+    return result;
+}
+
+}  // namespace diphonekit
