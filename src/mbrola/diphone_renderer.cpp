@@ -225,7 +225,7 @@ void DiphoneRenderer::Write(std::string_view text) {
         if (end == std::string_view::npos) {
             partial_line_.append(text);
             if (partial_line_.size() > kLongestLine) {
-                Fail(RenderError::kBadLine, "line longer than 65536 bytes");
+                Fail(DiphoneFault::kBadLine, "line longer than 65536 bytes");
                 partial_line_.clear();
             }
             return;
@@ -258,7 +258,7 @@ void DiphoneRenderer::TakeLine(std::string_view text) {
     const PhoLineResult parsed = ParsePhoLine(text);
     if (!parsed.ok()) {
         const std::string shown(text.substr(0, 80));
-        Fail(RenderError::kBadLine, "bad line \"" + shown + "\": " + parsed.error);
+        Fail(DiphoneFault::kBadLine, "bad line \"" + shown + "\": " + parsed.error);
         return;
     }
     if (parsed.line.kind == PhoLine::Kind::kFlush) EndUtterance();
@@ -291,11 +291,11 @@ const DiphoneRecord* DiphoneRenderer::LookUp(std::string_view left, std::string_
     const std::string name = std::string(left) + "-" + std::string(right);
     ++missing_count_;
     missing_names_.insert(name);
-    if (!no_error_) Fail(RenderError::kMissingDiphone, "diphone " + name + " is missing");
+    if (!no_error_) Fail(DiphoneFault::kMissingDiphone, "diphone " + name + " is missing");
     return nullptr;
 }
 
-void DiphoneRenderer::Fail(RenderError error, std::string text) {
+void DiphoneRenderer::Fail(DiphoneFault error, std::string text) {
     error_ = error;
     error_text_ = std::move(text);
 }
@@ -359,7 +359,7 @@ void DiphoneRenderer::Reset() {
     partial_line_.clear();
     ready_.clear();
     ready_at_ = 0;
-    error_ = RenderError::kNone;
+    error_ = DiphoneFault::kNone;
     error_text_.clear();
 }
 

@@ -28,7 +28,7 @@ namespace detail {
 struct Utterance;
 }
 
-enum class RenderError {
+enum class DiphoneFault {
     kNone = 0,
     kBadLine = 1,        // a line that is not a phoneme line (the line is left out)
     kMissingDiphone = 2  // a diphone the voice lacks while no-error is off (heard as silence)
@@ -51,7 +51,7 @@ class DiphoneRenderer {
     // Forgets all that was written and not read, and the last error.
     void Reset();
 
-    RenderError LastError() const { return error_; }
+    DiphoneFault LastError() const { return error_; }
     const std::string& LastErrorText() const { return error_text_; }
     // With no-error on, a missing diphone is only counted; otherwise it is also an error.
     void SetNoError(bool on) { no_error_ = on; }
@@ -69,7 +69,7 @@ class DiphoneRenderer {
     void AddPhoneme(const PhoLine& line);
     void EndUtterance();
     const DiphoneRecord* LookUp(std::string_view left, std::string_view right);
-    void Fail(RenderError error, std::string text);
+    void Fail(DiphoneFault error, std::string text);
     Utterance& OpenUtterance();
     // Places the grains of the first utterance that its lines already decide, until `wanted`
     // samples are ready or nothing more is decided.
@@ -80,7 +80,7 @@ class DiphoneRenderer {
     std::string partial_line_;
     std::vector<int16_t> ready_;
     size_t ready_at_ = 0;
-    RenderError error_ = RenderError::kNone;
+    DiphoneFault error_ = DiphoneFault::kNone;
     std::string error_text_;
     bool no_error_ = false;
     size_t missing_count_ = 0;

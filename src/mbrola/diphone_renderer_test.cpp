@@ -33,7 +33,7 @@ class RenderedLength : public ::testing::TestWithParam<DurationCase> {};
 TEST_P(RenderedLength, IsTheSumOfTheDurations) {
     DiphoneRenderer renderer(MakeToyVoice());
     const std::vector<int16_t> samples = RenderAll(renderer, GetParam().lines);
-    EXPECT_EQ(renderer.LastError(), RenderError::kNone) << renderer.LastErrorText();
+    EXPECT_EQ(renderer.LastError(), DiphoneFault::kNone) << renderer.LastErrorText();
     EXPECT_NEAR(static_cast<double>(samples.size()), GetParam().total_ms * 16, 128);
 }
 
@@ -96,9 +96,9 @@ TEST(DiphoneRenderer, MissingDiphoneIsSilenceAndIsCounted) {
         EXPECT_EQ(renderer.MissingCount(), 1u);
         EXPECT_EQ(renderer.MissingNames(), std::set<std::string>{"s-i"});
         if (no_error) {
-            EXPECT_EQ(renderer.LastError(), RenderError::kNone);
+            EXPECT_EQ(renderer.LastError(), DiphoneFault::kNone);
         } else {
-            EXPECT_EQ(renderer.LastError(), RenderError::kMissingDiphone);
+            EXPECT_EQ(renderer.LastError(), DiphoneFault::kMissingDiphone);
             EXPECT_NE(renderer.LastErrorText().find("s-i"), std::string::npos);
         }
         // The second half of s and the first half of i are silent; the rest sounds.
@@ -122,7 +122,7 @@ TEST(DiphoneRenderer, CommentsAndCrLfLinesGiveTheSameSound) {
     const std::vector<int16_t> samples = RenderAll(
         dressed,
         ";casa\r\n_ 50\r\n\r\n  a\t150 50 120 ; the stressed vowel\r\n;\r\ns 90\r\n_ 50\r\n");
-    EXPECT_EQ(dressed.LastError(), RenderError::kNone) << dressed.LastErrorText();
+    EXPECT_EQ(dressed.LastError(), DiphoneFault::kNone) << dressed.LastErrorText();
     EXPECT_EQ(samples, expected);
 }
 
@@ -182,10 +182,10 @@ TEST(DiphoneRenderer, BadLinesAreErrorsAndAreLeftOut) {
         DiphoneRenderer renderer(MakeToyVoice());
         renderer.SetNoError(true);
         const std::vector<int16_t> samples = RenderAll(renderer, std::string(line) + "i 100\n");
-        EXPECT_EQ(renderer.LastError(), RenderError::kBadLine) << line;
+        EXPECT_EQ(renderer.LastError(), DiphoneFault::kBadLine) << line;
         EXPECT_NEAR(static_cast<double>(samples.size()), 1600, 1) << line;
         renderer.Reset();
-        EXPECT_EQ(renderer.LastError(), RenderError::kNone);
+        EXPECT_EQ(renderer.LastError(), DiphoneFault::kNone);
         EXPECT_TRUE(renderer.LastErrorText().empty());
     }
 }
@@ -210,7 +210,7 @@ TEST(DiphoneRenderer, EndlessLineWithoutLineEndIsRefusedNotKept) {
     const std::string chunk(10000, 'a');
     for (int i = 0; i < 10; ++i)
         renderer.Write(chunk);
-    EXPECT_EQ(renderer.LastError(), RenderError::kBadLine);
+    EXPECT_EQ(renderer.LastError(), DiphoneFault::kBadLine);
     renderer.Reset();
     EXPECT_EQ(RenderAll(renderer, "a 100\n").size(), 1600u);
 }

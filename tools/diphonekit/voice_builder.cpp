@@ -25,6 +25,15 @@ struct Piece {
     std::vector<mbrola::PitchMark> marks;
 };
 
+// espeak-ng starts a word that opens with a vowel on its first sample and stops soon after
+// the last phoneme; a diphone from or into the pause needs silence there.
+void PadWithSilence(voicekit::Recording& recording, size_t count) {
+    recording.samples.insert(recording.samples.begin(), count, 0.0f);
+    recording.samples.insert(recording.samples.end(), count, 0.0f);
+    for (voicekit::PhonemeMark& mark : recording.marks)
+        mark.sample += count;
+}
+
 std::string Name(const DiphoneName& d) {
     return d.first + "-" + d.second;
 }
@@ -32,9 +41,10 @@ std::string Name(const DiphoneName& d) {
 std::string RecordPiece(voicekit::SpeechRecorder& recorder, const PhonemeEntry& left,
                         const PhonemeEntry& right, double period, Piece& piece) {
     const Carrier carrier = MakeCarrier(left, right);
-    const auto recording = recorder.RecordPhonemes(carrier.Text());
+    auto recording = recorder.RecordPhonemes(carrier.Text());
     if (!recording) return "espeak-ng could not speak \"" + carrier.Text() + "\"";
     const uint32_t rate = recorder.SampleRate();
+    PadWithSilence(*recording, rate / 10);
     const CutResult cut = FindCut(*recording, carrier, rate);
     if (!cut.ok()) return cut.error;
     const size_t from = cut.points.start > kResampleMargin ? cut.points.start - kResampleMargin : 0;
