@@ -22,7 +22,10 @@ platform::Paths MakePaths(std::map<char, std::string> drives) {
 console::Appearance ConsoleAppearance(const platform::Profile& profile, platform::Size work_area,
                                       bool key_releases) {
     console::Appearance look = console::LoadAppearance(profile, work_area);
-    if (!key_releases) look.brailleMode = 0;
+    if (!key_releases) {
+        look.brailleMode = 0;
+        look.brailleKeyboard = false;
+    }
     return look;
 }
 

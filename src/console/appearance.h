@@ -15,6 +15,9 @@ struct Appearance {
     bool scrollByCopy = false;
     uint8_t textAttribute = 0x07;  // background 0, text 7
     int brailleMode = 0;
+    // False where a key's release cannot be seen apart from its press (a terminal): no chord
+    // can be held, so the mode stays 0 and the mode keys do nothing.
+    bool brailleKeyboard = true;
     int magnifyFactor = 2;
     platform::FontRequest font;  // face empty, size from the work area, weight 0
     bool startMaximised = false;

@@ -237,6 +237,56 @@ TEST_F(BrailleTest, ModeKeysStepTheModeAndSoundItsTones) {
     }
 }
 
+struct ModeKeyCase {
+    const char* name;
+    int startMode;
+    uint32_t key;
+    uint8_t mods;
+    bool keyboard;  // key releases can be seen
+    int mode;
+    std::vector<uint8_t> queued;
+};
+
+// Both pairs of mode keys work in a window; where the Braille keyboard cannot work they are the
+// plain keys they are (F11 and F12 with Ctrl).
+TEST_F(BrailleTest, ModeKeysOfBothPairsAndWhereTheyDoNothing) {
+    constexpr uint8_t kCtrlAlt = platform::kModCtrl | platform::kModAlt;
+    constexpr uint8_t kCtrlShift = platform::kModCtrl | platform::kModShift;
+    const ModeKeyCase cases[] = {
+        {"Ctrl+Alt+F11", 0, vk::kF11, kCtrlAlt, true, 1, {}},
+        {"Ctrl+Shift+F11", 0, vk::kF11, kCtrlShift, true, 1, {}},
+        {"Ctrl+Shift+F11 from 1", 1, vk::kF11, kCtrlShift, true, 2, {}},
+        {"Ctrl+Shift+F12", 2, vk::kF12, kCtrlShift, true, 0, {}},
+        {"Ctrl+Alt+Shift+F12", 1, vk::kF12, kCtrlAlt | platform::kModShift, true, 0, {}},
+        {"Ctrl+F11 is no mode key", 0, vk::kF11, platform::kModCtrl, true, 0, {0, 104}},
+        {"Shift+F11 is no mode key", 0, vk::kF11, platform::kModShift, true, 0, {0, 69}},
+        {"Ctrl+Alt+F11 in a terminal", 0, vk::kF11, kCtrlAlt, false, 0, {0, 104}},
+        {"Ctrl+Shift+F11 in a terminal", 0, vk::kF11, kCtrlShift, false, 0, {0, 104}},
+        {"Ctrl+Shift+F12 in a terminal", 0, vk::kF12, kCtrlShift, false, 0, {0, 105}},
+    };
+    for (const ModeKeyCase& c : cases) {
+        VirtualBackend backend;
+        Console con(backend.Host(), backend.Window(), backend.Tones(), [&](platform::Size) {
+            Appearance look;
+            look.brailleMode = c.startMode;
+            look.brailleKeyboard = c.keyboard;
+            return look;
+        });
+        con.OpenConsole();
+        Message m;
+        m.kind = MessageKind::KeyDown;
+        m.wparam = c.key;
+        m.mods = c.mods;
+        backend.Host().Post(m);
+        con.PumpMessages();
+        EXPECT_EQ(con.BrailleMode(), c.mode) << c.name;
+        const ConsoleState& s = con.State();
+        EXPECT_EQ(std::vector<uint8_t>(s.keyQueue.begin(), s.keyQueue.begin() + s.keyCount),
+                  c.queued)
+            << c.name;
+    }
+}
+
 TEST_F(BrailleTest, TheConfiguredModeSoundsWhenTheWindowAppears) {
     settings.brailleMode = 2;
     Con();

@@ -350,15 +350,20 @@ void Console::TranslateKeyDown(uint32_t key, uint8_t mods) {
     bool alt = (mods & platform::kModAlt) != 0;
     bool ctrl = (mods & platform::kModCtrl) != 0;
     bool shift = (mods & platform::kModShift) != 0;
-    if (alt) {
-        if (ctrl && key == vk::kF12) {
+    // Ctrl+Alt+F11 and F12 switch virtual terminals on Linux desktops and never reach the
+    // window there: Ctrl+Shift+F11 and F12 do the same. Where no chord can be held, neither
+    // pair turns the Braille keyboard on.
+    if (ctrl && (alt || shift) && appearance_.brailleKeyboard) {
+        if (key == vk::kF12) {
             braille_->SetBrailleMode(0);
             return;
         }
-        if (ctrl && key == vk::kF11) {
+        if (key == vk::kF11) {
             braille_->SetBrailleMode(braille_->Mode() + 1);
             return;
         }
+    }
+    if (alt) {
         if (auto code = AltKeyCode(key)) {
             EnqueueKeyCode(*code);
             return;

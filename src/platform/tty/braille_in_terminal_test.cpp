@@ -42,7 +42,15 @@ TEST_P(BrailleInTerminalTest, NoticeOnlyWhereConfiguredAndLettersTypeThemselves)
     // The terminal releases every key as soon as it is pressed; in Braille mode the S key would
     // be a chord of dot 3 alone, an apostrophe, and the instructions would not start.
     game.Type("s");
-    EXPECT_TRUE(game.WaitForText("Comandos durante o jogo:", 30s)) << game.Screen().Text();
+    ASSERT_TRUE(game.WaitForText("Comandos durante o jogo:", 30s)) << game.Screen().Text();
+
+    // Neither pair of mode keys (Ctrl+Alt+F11, Ctrl+Shift+F11) turns it on here: K still asks
+    // for the column instead of typing dot 5.
+    game.Type("1");
+    ASSERT_TRUE(game.WaitForText("ESC termina a revisão.", 30s)) << game.Screen().Text();
+    game.Type("\x1b[23;7~\x1b[23;6~k");
+    EXPECT_TRUE(game.WaitFor([](const testing::TerminalScreen& s) { return s.Shows("k1"); }, 30s))
+        << game.Screen().Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrailleInTerminalTest, ::testing::Values(0, 1, 2));
