@@ -1,5 +1,7 @@
 #include "diphonekit/carrier.h"
 
+#include <algorithm>
+
 namespace diphonekit {
 namespace {
 
@@ -18,7 +20,7 @@ std::string Carrier::Text() const {
     std::string text;
     for (size_t i = 0; i < phonemes.size(); ++i) {
         if (i > 0) text += '|';
-        if (i == stressed) text += '\'';
+        if (std::find(stressed.begin(), stressed.end(), i) != stressed.end()) text += '\'';
         text += phonemes[i];
     }
     return text;
@@ -45,18 +47,13 @@ Carrier MakeCarrier(const PhonemeEntry& left, const PhonemeEntry& right) {
         if (right.IsVowelLike()) Add(c, "t", PhonemeKind::kStop);
         Add(c, "a", PhonemeKind::kVowel);
     }
-    // The stress falls on the diphone's vowel (the first one), else on the "a" after it, or on
-    // the "a" before it when the word ends in the diphone.
-    const std::optional<size_t> vowel = c.left && left.kind == PhonemeKind::kVowel ? c.left
-                                        : c.right && right.kind == PhonemeKind::kVowel
-                                            ? c.right
-                                            : std::nullopt;
-    if (vowel) {
-        c.stressed = *vowel;
-    } else if (c.right) {
-        c.stressed = c.phonemes.size() - 1;
-    } else {
-        c.stressed = *c.left - (left.IsVowelLike() ? 2 : 1);
+    // Without a vowel of its own, the diphone leans on the "a" after it, or on the one before
+    // it when the word ends in the diphone.
+    if (c.left && left.kind == PhonemeKind::kVowel) c.stressed.push_back(*c.left);
+    if (c.right && right.kind == PhonemeKind::kVowel) c.stressed.push_back(*c.right);
+    if (c.stressed.empty()) {
+        c.stressed.push_back(c.right ? c.phonemes.size() - 1
+                                     : *c.left - (left.IsVowelLike() ? 2 : 1));
     }
     return c;
 }

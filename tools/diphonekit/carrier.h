@@ -1,6 +1,7 @@
 // The nonsense word a diphone is recorded in: the diphone's two phonemes with a neutral
-// neighbour on each side that is not a pause, so that each of them is spoken whole, and the
-// stress on the diphone's own vowel where it has one, so that the vowel is long and clear.
+// neighbour on each side that is not a pause, so that each of them is spoken whole, and stress
+// on every vowel of the diphone, so that a vowel sounds the same in the diphones into it and
+// out of it (espeak-ng reduces unstressed vowels) and is long and clear.
 #pragma once
 
 #include <optional>
@@ -16,10 +17,10 @@ struct Carrier {
     std::vector<PhonemeKind> kinds;     // the kind of each
     std::optional<size_t> left;         // index of the diphone's first phoneme (none: pause)
     std::optional<size_t> right;        // index of its second phoneme (none: pause)
-    size_t stressed = 0;                // index of the stressed phoneme
+    std::vector<size_t> stressed;       // indexes of the stressed phonemes
 
     // The [[...]] input for espeak-ng: phonemes kept apart with "|", the stress mark before
-    // the stressed one.
+    // each stressed one.
     std::string Text() const;
 };
 

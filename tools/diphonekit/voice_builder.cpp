@@ -8,6 +8,7 @@
 
 #include "diphonekit/carrier.h"
 #include "diphonekit/diphone_cutter.h"
+#include "diphonekit/mark_aligner.h"
 #include "diphonekit/pitch_marker.h"
 #include "voicekit/resampler.h"
 
@@ -17,12 +18,10 @@ namespace {
 constexpr uint32_t kRate = 16000;
 constexpr size_t kResampleMargin = 64;  // input samples beyond the cut, for the filter's reach
 
-struct Piece {
-    const PhonemeEntry* left = nullptr;
-    const PhonemeEntry* right = nullptr;
-    std::vector<float> samples;
-    size_t border = 0;
-    std::vector<mbrola::PitchMark> marks;
+// A diphone as recorded, with the phonemes it was recorded for.
+struct Piece : MarkedDiphone {
+    const PhonemeEntry* left_entry = nullptr;
+    const PhonemeEntry* right_entry = nullptr;
 };
 
 // espeak-ng starts a word that opens with a vowel on its first sample and stops soon after
@@ -58,8 +57,10 @@ std::string RecordPiece(voicekit::SpeechRecorder& recorder, const PhonemeEntry& 
     };
     const size_t start = place(cut.points.start), border = place(cut.points.border),
                  end = place(cut.points.end);
-    piece.left = &left;
-    piece.right = &right;
+    piece.left = left.symbol;
+    piece.right = right.symbol;
+    piece.left_entry = &left;
+    piece.right_entry = &right;
     piece.samples.assign(resampled.begin() + static_cast<long>(start),
                          resampled.begin() + static_cast<long>(end));
     piece.border = border - start;
@@ -109,8 +110,8 @@ void MatchLoudness(std::vector<Piece>& pieces, double period, float level) {
     };
     std::map<std::string, std::vector<double>> edges;
     for (const Piece& p : pieces) {
-        if (HasSteadyLevel(*p.left)) edges[p.left->symbol].push_back(left_edge(p));
-        if (HasSteadyLevel(*p.right)) edges[p.right->symbol].push_back(right_edge(p));
+        if (HasSteadyLevel(*p.left_entry)) edges[p.left_entry->symbol].push_back(left_edge(p));
+        if (HasSteadyLevel(*p.right_entry)) edges[p.right_entry->symbol].push_back(right_edge(p));
     }
     std::map<std::string, double> target;
     std::vector<double> vowels;
@@ -118,7 +119,8 @@ void MatchLoudness(std::vector<Piece>& pieces, double period, float level) {
         target[symbol] = Median(levels);
     }
     for (const Piece& p : pieces)
-        if (p.left->kind == PhonemeKind::kVowel) vowels.push_back(target[p.left->symbol]);
+        if (p.left_entry->kind == PhonemeKind::kVowel)
+            vowels.push_back(target[p.left_entry->symbol]);
     const double vowel_level = Median(vowels);
     const double scale = vowel_level > 0 ? level / vowel_level : 1;
     for (Piece& p : pieces) {
@@ -126,7 +128,7 @@ void MatchLoudness(std::vector<Piece>& pieces, double period, float level) {
             if (!HasSteadyLevel(e) || measured < 1e-4) return -1;
             return std::clamp(target[e.symbol] / measured, 0.25, 4.0);
         };
-        double from = gain(*p.left, left_edge(p)), to = gain(*p.right, right_edge(p));
+        double from = gain(*p.left_entry, left_edge(p)), to = gain(*p.right_entry, right_edge(p));
         if (from < 0) from = to;
         if (to < 0) to = from;
         if (from < 0) from = to = 1;
@@ -140,7 +142,7 @@ void MatchLoudness(std::vector<Piece>& pieces, double period, float level) {
 
 mbrola::DiphoneRecord ToRecord(const Piece& p) {
     mbrola::DiphoneRecord record{
-        p.left->symbol, p.right->symbol, static_cast<uint32_t>(p.border), {}, p.marks};
+        p.left_entry->symbol, p.right_entry->symbol, static_cast<uint32_t>(p.border), {}, p.marks};
     record.samples.reserve(p.samples.size());
     for (const float v : p.samples)
         record.samples.push_back(
@@ -178,6 +180,10 @@ VoiceBuildResult BuildVoice(voicekit::SpeechRecorder& recorder, const PhonemeTab
         pieces.push_back(std::move(piece));
     }
     if (pieces.empty()) return {{}, "no diphones to record"};
+    std::vector<MarkedDiphone> marked(pieces.begin(), pieces.end());
+    AlignMarks(marked, period);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pieces[i].marks = std::move(marked[i].marks);
     MatchLoudness(pieces, period, settings.level);
     mbrola::DiphoneVoice& voice = result.voice;
     voice.pitch_hz = static_cast<uint16_t>(std::lround(kRate / period));
