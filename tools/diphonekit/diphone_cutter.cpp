@@ -37,12 +37,12 @@ size_t FindClosure(std::span<const float> x, size_t limit, size_t burst, uint32_
 
 }  // namespace
 
-std::vector<size_t> FindPhonemeStarts(const voicekit::Recording& recording, const Carrier& carrier,
+std::vector<size_t> FindPhonemeStarts(const Recording& recording, const Carrier& carrier,
                                       uint32_t rate, const CutSettings& settings,
                                       std::string& error) {
     std::vector<size_t> starts;
     size_t sound_end = recording.samples.size();
-    for (const voicekit::PhonemeMark& mark : recording.marks) {
+    for (const PhonemeEvent& mark : recording.events) {
         if (IsCarrierPhoneme(mark.name)) {
             starts.push_back(mark.sample);
         } else if (!starts.empty() && mark.name[0] == '_' &&
@@ -72,7 +72,23 @@ std::vector<size_t> FindPhonemeStarts(const voicekit::Recording& recording, cons
     return starts;
 }
 
-CutResult FindCut(const voicekit::Recording& recording, const Carrier& carrier, uint32_t rate,
+std::vector<size_t> FindVoicingOnsets(const Recording& recording, const Carrier& carrier) {
+    std::vector<size_t> starts;
+    for (const PhonemeEvent& event : recording.events)
+        if (IsCarrierPhoneme(event.name)) starts.push_back(event.sample);
+    if (starts.size() != carrier.phonemes.size()) return {};
+    auto voiced = [&](size_t i) {
+        const PhonemeKind kind = carrier.kinds[i];
+        return kind == PhonemeKind::kVowel || kind == PhonemeKind::kGlide ||
+               kind == PhonemeKind::kVoiced;
+    };
+    std::vector<size_t> onsets;
+    for (size_t i = 0; i < starts.size(); ++i)
+        if (voiced(i) && (i == 0 || !voiced(i - 1))) onsets.push_back(starts[i]);
+    return onsets;
+}
+
+CutResult FindCut(const Recording& recording, const Carrier& carrier, uint32_t rate,
                   CutSettings settings) {
     CutResult result;
     const std::vector<size_t> starts =

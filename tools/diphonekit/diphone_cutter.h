@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diphonekit/carrier.h"
-#include "voicekit/speech_recorder.h"
+#include "diphonekit/espeak_recorder.h"
 
 namespace diphonekit {
 
@@ -34,11 +34,16 @@ struct CutSettings {
 
 // The starts of the carrier's phonemes in the recording, plus where the word's sound ends;
 // empty (and `error` set) when the events do not match the carrier.
-std::vector<size_t> FindPhonemeStarts(const voicekit::Recording& recording, const Carrier& carrier,
+std::vector<size_t> FindPhonemeStarts(const Recording& recording, const Carrier& carrier,
                                       uint32_t rate, const CutSettings& settings,
                                       std::string& error);
 
-CutResult FindCut(const voicekit::Recording& recording, const Carrier& carrier, uint32_t rate,
+// Where voicing begins in the recording: the start of every voiced phoneme (vowel, glide,
+// voiced consonant) that follows a voiceless one or opens the word; empty when the events do not
+// match the carrier.
+std::vector<size_t> FindVoicingOnsets(const Recording& recording, const Carrier& carrier);
+
+CutResult FindCut(const Recording& recording, const Carrier& carrier, uint32_t rate,
                   CutSettings settings = {});
 
 }  // namespace diphonekit

@@ -94,11 +94,37 @@ std::vector<mbrola::PitchMark> MarkPeriods(std::span<const float> samples, doubl
     return marks;
 }
 
+void SnapToPulses(std::vector<mbrola::PitchMark>& marks, const std::vector<PulseGrid>& grids,
+                  size_t size) {
+    std::vector<mbrola::PitchMark> snapped;
+    for (const mbrola::PitchMark& mark : marks) {
+        mbrola::PitchMark moved = mark;
+        const PulseGrid* grid = nullptr;
+        for (const PulseGrid& g : grids)
+            if (g.period > 0 && g.first <= mark.position + g.period / 2) grid = &g;
+        if (mark.voiced && grid != nullptr) {
+            const double pulses =
+                std::max(0.0, std::round((mark.position - grid->first) / grid->period));
+            const long at = std::lround(grid->first + pulses * grid->period);
+            if (at < 0 || at >= static_cast<long>(size)) continue;
+            moved.position = static_cast<uint32_t>(at);
+        }
+        if (!snapped.empty() && moved.position <= snapped.back().position) continue;
+        snapped.push_back(moved);
+    }
+    marks = std::move(snapped);
+}
+
 double MeasurePeriod(std::span<const float> samples, int shortest, int longest) {
-    double best = 0, best_lag = 0;
+    // The correlation of each lag summed over the stretches, then the shortest lag that comes
+    // within 3 % of the best, so that a multiple of the period is never taken for it.
     const size_t span = static_cast<size_t>(2 * longest);
-    for (size_t at = 0; at + span + static_cast<size_t>(longest) <= samples.size(); at += span) {
-        for (int lag = shortest; lag <= longest; ++lag) {
+    std::vector<double> score(static_cast<size_t>(longest + 2), 0.0);
+    size_t stretches = 0;
+    for (size_t at = 0; at + span + static_cast<size_t>(longest) + 1 <= samples.size();
+         at += span) {
+        ++stretches;
+        for (int lag = shortest - 1; lag <= longest + 1; ++lag) {
             double cross = 0, a = 0, b = 0;
             for (size_t i = at; i < at + span; ++i) {
                 const double u = samples[i], v = samples[i + static_cast<size_t>(lag)];
@@ -106,14 +132,20 @@ double MeasurePeriod(std::span<const float> samples, int shortest, int longest) 
                 a += u * u;
                 b += v * v;
             }
-            const double r = a > 0 && b > 0 ? cross / std::sqrt(a * b) : 0;
-            if (r > best + 1e-9) {
-                best = r;
-                best_lag = lag;
-            }
+            score[static_cast<size_t>(lag)] += a > 0 && b > 0 ? cross / std::sqrt(a * b) : 0;
         }
     }
-    return best >= 0.8 ? best_lag : 0;
+    if (stretches == 0) return 0;
+    double best = 0;
+    for (int lag = shortest; lag <= longest; ++lag)
+        best = std::max(best, score[static_cast<size_t>(lag)]);
+    if (best < 0.5 * static_cast<double>(stretches)) return 0;
+    for (int lag = shortest; lag <= longest; ++lag) {
+        const size_t l = static_cast<size_t>(lag);
+        if (score[l] >= 0.97 * best && score[l] >= score[l - 1] && score[l] >= score[l + 1])
+            return lag;
+    }
+    return 0;
 }
 
 }  // namespace diphonekit

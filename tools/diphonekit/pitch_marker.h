@@ -20,8 +20,21 @@ struct MarkSettings {
 std::vector<mbrola::PitchMark> MarkPeriods(std::span<const float> samples, double period,
                                            MarkSettings settings = {});
 
-// The period in samples of the steadiest voiced stretch of `samples` between `shortest` and
-// `longest` samples, by autocorrelation; 0 when nothing is voiced.
+// espeak-ng's voice source runs on without a break while the sound stays voiced, its pulses one
+// period apart from where voicing began: every voiced stretch has a grid of pulses.
+struct PulseGrid {
+    double first = 0;   // sample of the first pulse
+    double period = 0;  // samples from one pulse to the next
+};
+
+// Moves every voiced mark onto the nearest pulse of its stretch's grid (the last grid that has
+// begun by the mark), so that marks fall on the same point of the voice source in every
+// recording, whatever the wave looks like there; a mark whose pulse is already taken is dropped.
+void SnapToPulses(std::vector<mbrola::PitchMark>& marks, const std::vector<PulseGrid>& grids,
+                  size_t size);
+
+// The period in samples of the voiced sound in `samples`, between `shortest` and `longest`
+// samples, by autocorrelation; 0 when it is not voiced.
 double MeasurePeriod(std::span<const float> samples, int shortest, int longest);
 
 }  // namespace diphonekit

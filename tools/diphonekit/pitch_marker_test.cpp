@@ -78,3 +78,23 @@ TEST(PitchMarker, MeasuresThePeriodOfAVoicedStretch) {
 
 }  // namespace
 }  // namespace diphonekit
+
+namespace diphonekit {
+namespace {
+
+TEST(PitchMarker, VoicedMarksSnapToThePulsesOfTheirStretch) {
+    std::vector<mbrola::PitchMark> marks = {{3, false},  {10, true},   {112, true}, {150, true},
+                                            {205, true}, {260, false}, {330, true}, {420, true}};
+    // Voicing begins at 8 with pulses every 100.5 samples, again at 320 after the voiceless mark.
+    SnapToPulses(marks, {{8, 100.5}, {320, 100.5}}, 1000);
+    const std::vector<std::pair<uint32_t, bool>> expected = {
+        {3, false}, {8, true}, {109, true}, {209, true}, {260, false}, {320, true}, {421, true}};
+    ASSERT_EQ(marks.size(), expected.size());
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(marks[i].position, expected[i].first) << i;
+        EXPECT_EQ(marks[i].voiced, expected[i].second) << i;
+    }
+}
+
+}  // namespace
+}  // namespace diphonekit

@@ -1,14 +1,11 @@
 #include "diphonekit/voice_builder.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "diphonekit/carrier.h"
 #include "diphonekit/diphone_cutter.h"
-#include "diphonekit/mark_aligner.h"
 #include "diphonekit/pitch_marker.h"
 #include "voicekit/resampler.h"
 
@@ -19,17 +16,27 @@ constexpr uint32_t kRate = 16000;
 constexpr size_t kResampleMargin = 64;  // input samples beyond the cut, for the filter's reach
 
 // A diphone as recorded, with the phonemes it was recorded for.
-struct Piece : MarkedDiphone {
+struct Piece {
     const PhonemeEntry* left_entry = nullptr;
     const PhonemeEntry* right_entry = nullptr;
+    std::vector<float> samples;
+    size_t border = 0;
+    std::vector<mbrola::PitchMark> marks;
+};
+
+// espeak-ng's voice source at the recording rate: its period, and how far after the start of
+// voicing its pulses strike the wave (the first formant's swing after each pulse).
+struct Source {
+    double period = 0;
+    double offset = 0;
 };
 
 // espeak-ng starts a word that opens with a vowel on its first sample and stops soon after
 // the last phoneme; a diphone from or into the pause needs silence there.
-void PadWithSilence(voicekit::Recording& recording, size_t count) {
+void PadWithSilence(Recording& recording, size_t count) {
     recording.samples.insert(recording.samples.begin(), count, 0.0f);
     recording.samples.insert(recording.samples.end(), count, 0.0f);
-    for (voicekit::PhonemeMark& mark : recording.marks)
+    for (PhonemeEvent& mark : recording.events)
         mark.sample += count;
 }
 
@@ -37,8 +44,8 @@ std::string Name(const DiphoneName& d) {
     return d.first + "-" + d.second;
 }
 
-std::string RecordPiece(voicekit::SpeechRecorder& recorder, const PhonemeEntry& left,
-                        const PhonemeEntry& right, double period, Piece& piece) {
+std::string RecordPiece(EspeakRecorder& recorder, const PhonemeEntry& left,
+                        const PhonemeEntry& right, const Source& source, Piece& piece) {
     const Carrier carrier = MakeCarrier(left, right);
     auto recording = recorder.RecordPhonemes(carrier.Text());
     if (!recording) return "espeak-ng could not speak \"" + carrier.Text() + "\"";
@@ -57,24 +64,63 @@ std::string RecordPiece(voicekit::SpeechRecorder& recorder, const PhonemeEntry& 
     };
     const size_t start = place(cut.points.start), border = place(cut.points.border),
                  end = place(cut.points.end);
-    piece.left = left.symbol;
-    piece.right = right.symbol;
     piece.left_entry = &left;
     piece.right_entry = &right;
     piece.samples.assign(resampled.begin() + static_cast<long>(start),
                          resampled.begin() + static_cast<long>(end));
     piece.border = border - start;
-    piece.marks = MarkPeriods(piece.samples, period);
+    const double scale = static_cast<double>(kRate) / rate;
+    piece.marks = MarkPeriods(piece.samples, source.period * scale);
+    std::vector<PulseGrid> grids;
+    for (const size_t onset : FindVoicingOnsets(*recording, carrier)) {
+        const double first =
+            (static_cast<double>(onset) + source.offset - static_cast<double>(from)) * scale -
+            static_cast<double>(start);
+        grids.push_back({first, source.period * scale});
+    }
+    SnapToPulses(piece.marks, grids, piece.samples.size());
     return {};
 }
 
-// The period of the voice, measured on a stressed a.
-double MeasureVoicePeriod(voicekit::SpeechRecorder& recorder) {
-    const auto recording = recorder.RecordPhonemes("t|'a|t|a");
-    if (!recording) return 0;
-    const std::vector<float> samples =
-        voicekit::Resample(recording->samples, recorder.SampleRate(), kRate);
-    return MeasurePeriod(samples, static_cast<int>(kRate / 200), static_cast<int>(kRate / 60));
+// The voice source, measured on a stressed a: the period from the slope of the marks of its
+// voiced stretch, the offset as their median distance from the pulses of that slope.
+Source MeasureSource(EspeakRecorder& recorder) {
+    const Carrier carrier =
+        MakeCarrier({"_", "_", "", PhonemeKind::kPause}, {"a", "a", "", PhonemeKind::kVowel});
+    const auto recording = recorder.RecordPhonemes(carrier.Text());
+    if (!recording) return {};
+    const int rate = static_cast<int>(recorder.SampleRate());
+    const double guess = MeasurePeriod(recording->samples, rate / 400, rate / 90);
+    const std::vector<size_t> onsets = FindVoicingOnsets(*recording, carrier);
+    if (guess <= 0 || onsets.empty()) return {};
+    std::vector<double> at;
+    for (const mbrola::PitchMark& mark : MarkPeriods(recording->samples, guess)) {
+        if (mark.position < onsets[0]) continue;
+        if (!mark.voiced && !at.empty()) break;
+        if (mark.voiced) at.push_back(mark.position);
+    }
+    if (at.size() < 8) return {};
+    // Least squares over the middle of the stretch, where the vowel is steady.
+    const size_t from = at.size() / 4, to = at.size() - at.size() / 4;
+    double sk = 0, sx = 0, skk = 0, skx = 0;
+    const double n = static_cast<double>(to - from);
+    for (size_t k = from; k < to; ++k) {
+        sk += static_cast<double>(k);
+        sx += at[k];
+        skk += static_cast<double>(k) * static_cast<double>(k);
+        skx += static_cast<double>(k) * at[k];
+    }
+    Source source;
+    source.period = (n * skx - sk * sx) / (n * skk - sk * sk);
+    std::vector<double> offsets;
+    for (size_t k = from; k < to; ++k) {
+        const double since = at[k] - static_cast<double>(onsets[0]);
+        offsets.push_back(since - std::floor(since / source.period) * source.period);
+    }
+    std::nth_element(offsets.begin(), offsets.begin() + static_cast<long>(offsets.size() / 2),
+                     offsets.end());
+    source.offset = offsets[offsets.size() / 2];
+    return source;
 }
 
 double Level(std::span<const float> x) {
@@ -152,20 +198,12 @@ mbrola::DiphoneRecord ToRecord(const Piece& p) {
 
 }  // namespace
 
-voicekit::RecorderSettings DiphoneRecorderSettings(const VoiceSettings& settings) {
-    voicekit::RecorderSettings recorder;
-    recorder.words_per_minute = settings.words_per_minute;
-    recorder.pitch_range = 0;
-    return recorder;
-}
-
-VoiceBuildResult BuildVoice(voicekit::SpeechRecorder& recorder, const PhonemeTable& table,
+VoiceBuildResult BuildVoice(EspeakRecorder& recorder, const PhonemeTable& table,
                             std::span<const DiphoneName> diphones, const VoiceSettings& settings) {
     VoiceBuildResult result;
-    if (espeak_SetParameter(espeakPITCH, settings.espeak_pitch, 0) != EE_OK)
-        return {{}, "espeak-ng refused the pitch"};
-    const double period = MeasureVoicePeriod(recorder);
-    if (period <= 0) return {{}, "espeak-ng's voice has no steady pitch"};
+    const Source source = MeasureSource(recorder);
+    if (source.period <= 0) return {{}, "espeak-ng's voice has no steady pitch"};
+    const double period = source.period * kRate / recorder.SampleRate();
     std::vector<Piece> pieces;
     pieces.reserve(diphones.size());
     for (const DiphoneName& name : diphones) {
@@ -175,15 +213,11 @@ VoiceBuildResult BuildVoice(voicekit::SpeechRecorder& recorder, const PhonemeTab
             return {{}, Name(name) + ": a phoneme the phoneme table lacks"};
         if (left->kind == PhonemeKind::kPause && right->kind == PhonemeKind::kPause) continue;
         Piece piece;
-        if (std::string why = RecordPiece(recorder, *left, *right, period, piece); !why.empty())
+        if (std::string why = RecordPiece(recorder, *left, *right, source, piece); !why.empty())
             return {{}, Name(name) + ": " + why};
         pieces.push_back(std::move(piece));
     }
     if (pieces.empty()) return {{}, "no diphones to record"};
-    std::vector<MarkedDiphone> marked(pieces.begin(), pieces.end());
-    AlignMarks(marked, period);
-    for (size_t i = 0; i < pieces.size(); ++i)
-        pieces[i].marks = std::move(marked[i].marks);
     MatchLoudness(pieces, period, settings.level);
     mbrola::DiphoneVoice& voice = result.voice;
     voice.pitch_hz = static_cast<uint16_t>(std::lround(kRate / period));

@@ -7,22 +7,17 @@
 #include <span>
 #include <string>
 
+#include "diphonekit/espeak_recorder.h"
 #include "diphonekit/phoneme_table.h"
 #include "mbrola/diphone_voice.h"
-#include "voicekit/speech_recorder.h"
 
 namespace diphonekit {
 
 struct VoiceSettings {
-    // espeak-ng's pitch 70 of 0-100 with no pitch range speaks at about 112 Hz: between the
-    // engine's low and high targets, so neither moves the recordings by more than about an
-    // octave. Slower than the engine's default, so that short phonemes have periods to spare.
-    int espeak_pitch = 70;
+    // Slower than espeak-ng's default, so that short phonemes have periods to spare.
     int words_per_minute = 120;
     float level = 0.12f;  // loudness of the middle of a vowel (RMS, full scale 1)
 };
-
-voicekit::RecorderSettings DiphoneRecorderSettings(const VoiceSettings& settings);
 
 struct VoiceBuildResult {
     mbrola::DiphoneVoice voice;
@@ -30,8 +25,8 @@ struct VoiceBuildResult {
     bool ok() const { return error.empty(); }
 };
 
-// `recorder` must be open with DiphoneRecorderSettings.
-VoiceBuildResult BuildVoice(voicekit::SpeechRecorder& recorder, const PhonemeTable& table,
+// `recorder` must be open.
+VoiceBuildResult BuildVoice(EspeakRecorder& recorder, const PhonemeTable& table,
                             std::span<const DiphoneName> diphones,
                             const VoiceSettings& settings = {});
 

@@ -9,8 +9,8 @@
 namespace diphonekit {
 namespace {
 
-std::string ShippedTable() {
-    std::ifstream in(std::string(VOICE_DIR) + "/br4/fonemas.txt", std::ios::binary);
+std::string ShippedFile(const char* name) {
+    std::ifstream in(std::string(VOICE_DIR) + "/br4/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -28,18 +28,23 @@ double EdgeLevel(const mbrola::DiphoneRecord& d, bool left) {
 // espeak-ng records a handful of diphones for real: each is cut where its phonemes are, marked
 // on the voice's period, and "a" meets itself at one level in every diphone.
 TEST(VoiceBuilder, RecordsCutsMarksAndLevelsDiphonesFromEspeakNg) {
-    const PhonemeTableResult table = ParsePhonemeTable(ShippedTable());
+    const PhonemeTableResult table = ParsePhonemeTable(ShippedFile("fonemas.txt"));
     ASSERT_TRUE(table.ok());
     const VoiceSettings settings;
-    voicekit::SpeechRecorder recorder;
-    ASSERT_TRUE(recorder.Open(DiphoneRecorderSettings(settings)));
+    RecorderOptions options;
+    options.system_data = FindSystemEspeakData();
+    options.variant = ShippedFile("variante.txt");
+    EspeakRecorder recorder;
+    std::string why;
+    ASSERT_TRUE(recorder.Open(options, why)) << why;
     const std::vector<DiphoneName> list = {{"_", "a"},  {"a", "p"},  {"p", "a"},  {"a", "lh"},
                                            {"lh", "a"}, {"a", "s2"}, {"s2", "m"}, {"a", "_"}};
     const VoiceBuildResult built = BuildVoice(recorder, table.table, list, settings);
     ASSERT_TRUE(built.ok()) << built.error;
     const mbrola::DiphoneVoice& voice = built.voice;
-    EXPECT_GE(voice.pitch_hz, 100);
-    EXPECT_LE(voice.pitch_hz, 125);
+    // The variant speaks on one pitch of about 170 Hz.
+    EXPECT_GE(voice.pitch_hz, 150);
+    EXPECT_LE(voice.pitch_hz, 190);
     ASSERT_EQ(voice.diphones.size(), list.size());
     const double period = 16000.0 / voice.pitch_hz;
     std::vector<double> a_levels;
