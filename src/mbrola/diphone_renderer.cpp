@@ -181,22 +181,29 @@ double PlaceGrain(Utterance& u, double t, const DiphoneVoice& voice, const Perio
     }
     u.last_played = lead_mark;
 
+    // Voiced grains follow the pitch. Voiceless ones keep to it too, so that the pitch runs on
+    // through a voiced fricative whose periods are drowned in noise, but never step further
+    // than their window reaches (the noise would come in bursts), and are scaled by how much
+    // their windows overlap, so that the noise keeps its level.
+    const double period =
+        voice.sample_rate / std::clamp(PitchAt(u, t, voice), kLowestHz, kHighestHz);
+    double step = period;
+    float scale = 1;
+    if (lead != nullptr && !voiced) {
+        const double reach = GrainReach(*lead, lead_mark, periods).second;
+        step = std::min(period, reach);
+        scale = static_cast<float>(step / reach);
+    }
     const int64_t centre = std::llround(t);
     if (in && to_out < 1) {
-        AddGrain(u, centre, *in, in_mark, static_cast<float>(1 - to_out), reversed && lead_is_in,
-                 periods);
+        AddGrain(u, centre, *in, in_mark, scale * static_cast<float>(1 - to_out),
+                 reversed && lead_is_in, periods);
     }
     if (out && to_out > 0) {
-        AddGrain(u, centre, *out, out_mark, static_cast<float>(to_out), reversed && !lead_is_in,
-                 periods);
+        AddGrain(u, centre, *out, out_mark, scale * static_cast<float>(to_out),
+                 reversed && !lead_is_in, periods);
     }
-    if (voiced) {
-        const double hz = std::clamp(PitchAt(u, t, voice), kLowestHz, kHighestHz);
-        return voice.sample_rate / hz;
-    }
-    if (lead == nullptr) return periods.natural;
-    return std::clamp<double>(GrainReach(*lead, lead_mark, periods).second, periods.natural / 2,
-                              periods.widest);
+    return step;
 }
 
 // Where the grains of `u` are decided: up to the end once flushed, otherwise up to the start of
