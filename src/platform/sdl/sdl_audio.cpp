@@ -52,11 +52,17 @@ uint32_t Get32(const uint8_t* p) {
 }  // namespace
 
 AudioMixer::AudioMixer(Host& host, int out_rate, int out_channels)
-    : host_(host), outRate_(out_rate), outChannels_(out_channels) {}
+    : outRate_(out_rate),
+      outChannels_(out_channels),
+      waves_(host),
+      waveResampler_(static_cast<uint32_t>(out_rate)),
+      toneResampler_(static_cast<uint32_t>(out_rate)) {}
 
 void AudioMixer::SetOutput(int out_rate, int out_channels) {
     outRate_ = out_rate;
     outChannels_ = out_channels;
+    waveResampler_.SetOutputRate(static_cast<uint32_t>(out_rate));
+    toneResampler_.SetOutputRate(static_cast<uint32_t>(out_rate));
 }
 
 void AudioMixer::Queue(uint32_t block, const uint8_t* data, uint32_t length,
@@ -66,108 +72,94 @@ void AudioMixer::Queue(uint32_t block, const uint8_t* data, uint32_t length,
     entry.data = data;
     entry.frames = data == nullptr ? 0 : FramesIn(length, format);
     entry.format = format;
-    blocks_.push_back(entry);
+    waves_.blocks.push_back(entry);
 }
 
 bool AudioMixer::Holds(uint32_t block) const {
-    return std::any_of(blocks_.begin(), blocks_.end(),
+    return std::any_of(waves_.blocks.begin(), waves_.blocks.end(),
                        [block](const Block& entry) { return entry.number == block; });
 }
 
 void AudioMixer::ReturnAll() {
-    for (const Block& entry : blocks_)
-        host_.Post({MessageKind::WaveDone, entry.number});
-    blocks_.clear();
-    position_ = 0;
+    waves_.ReturnAll();
+    waveResampler_.Reset();
 }
 
 void AudioMixer::SetTone(std::vector<uint8_t> samples, const WaveFormat& format) {
-    toneFrames_ = FramesIn(samples.size(), format);
-    tone_ = std::move(samples);
-    toneFormat_ = format;
-    tonePosition_ = 0;
+    tone_.frames = FramesIn(samples.size(), format);
+    tone_.samples = std::move(samples);
+    tone_.format = format;
+    tone_.next = 0;
+    toneResampler_.Reset();
 }
 
 void AudioMixer::StopTone() {
-    tone_.clear();
-    toneFrames_ = 0;
-    tonePosition_ = 0;
+    tone_.samples.clear();
+    tone_.frames = 0;
+    tone_.next = 0;
+    toneResampler_.Reset();
 }
 
-double AudioMixer::Step(const WaveFormat& format) const {
-    return static_cast<double>(format.rate) / outRate_;
-}
-
-// Gives back every block whose frames have all been taken. The position carries over into a
-// following block of the same format, so that a sound cut into blocks plays seamlessly.
-void AudioMixer::FinishBlocks() {
-    while (!blocks_.empty() && position_ >= static_cast<double>(blocks_.front().frames)) {
-        const Block done = blocks_.front();
-        blocks_.pop_front();
-        host_.Post({MessageKind::WaveDone, done.number});
-        if (blocks_.empty() || !(blocks_.front().format == done.format)) {
-            position_ = 0;
-        } else {
-            position_ -= static_cast<double>(done.frames);
-        }
+// Blocks without a whole frame come back as soon as they reach the front.
+uint32_t AudioMixer::WaveSource::NextRate() {
+    while (!blocks.empty() && blocks.front().frames == 0) {
+        host_.Post({MessageKind::WaveDone, blocks.front().number});
+        blocks.pop_front();
     }
+    return blocks.empty() ? 0 : blocks.front().format.rate;
 }
 
-AudioMixer::Stereo AudioMixer::NextWaveFrame() {
-    FinishBlocks();
-    if (blocks_.empty()) return {};
-    const Block& block = blocks_.front();
-    const size_t index = static_cast<size_t>(position_);
-    const double fraction = position_ - static_cast<double>(index);
+// The block goes back the moment its last frame is taken: nothing reads it afterwards.
+Frame AudioMixer::WaveSource::Take() {
+    const Block& block = blocks.front();
     const int right = block.format.channels == 2 ? 1 : 0;
-    auto at = [right](const Block& from, size_t frame) {
-        return Stereo{SampleAt(from.data, from.format, frame, 0),
-                      SampleAt(from.data, from.format, frame, right)};
-    };
-    const Stereo first = at(block, index);
-    Stereo second = first;
-    if (index + 1 < block.frames) {
-        second = at(block, index + 1);
-    } else if (blocks_.size() > 1 && blocks_[1].format == block.format && blocks_[1].frames > 0) {
-        second = at(blocks_[1], 0);
+    const Frame frame{SampleAt(block.data, block.format, next_, 0),
+                      SampleAt(block.data, block.format, next_, right)};
+    if (++next_ >= block.frames) {
+        host_.Post({MessageKind::WaveDone, block.number});
+        blocks.pop_front();
+        next_ = 0;
     }
-    const Stereo result{first.left + (second.left - first.left) * fraction,
-                        first.right + (second.right - first.right) * fraction};
-    position_ += Step(block.format);
-    FinishBlocks();
-    return result;
+    return frame;
 }
 
-AudioMixer::Stereo AudioMixer::NextToneFrame() {
-    if (toneFrames_ == 0) return {};
-    const size_t index = static_cast<size_t>(tonePosition_);
-    const size_t next = (index + 1) % toneFrames_;
-    const double fraction = tonePosition_ - static_cast<double>(index);
-    const int right = toneFormat_.channels == 2 ? 1 : 0;
-    const uint8_t* data = tone_.data();
-    const double left0 = SampleAt(data, toneFormat_, index, 0);
-    const double left1 = SampleAt(data, toneFormat_, next, 0);
-    const double right0 = SampleAt(data, toneFormat_, index, right);
-    const double right1 = SampleAt(data, toneFormat_, next, right);
-    tonePosition_ = std::fmod(tonePosition_ + Step(toneFormat_), static_cast<double>(toneFrames_));
-    return {left0 + (left1 - left0) * fraction, right0 + (right1 - right0) * fraction};
+void AudioMixer::WaveSource::ReturnAll() {
+    for (const Block& entry : blocks)
+        host_.Post({MessageKind::WaveDone, entry.number});
+    blocks.clear();
+    next_ = 0;
+}
+
+Frame AudioMixer::ToneSource::Take() {
+    const int right = format.channels == 2 ? 1 : 0;
+    const Frame frame{SampleAt(samples.data(), format, next, 0),
+                      SampleAt(samples.data(), format, next, right)};
+    next = (next + 1) % frames;
+    return frame;
 }
 
 void AudioMixer::Mix(int16_t* out, int frames) {
-    for (int f = 0; f < frames; ++f) {
-        const Stereo wave = NextWaveFrame();
-        const Stereo tone = NextToneFrame();
-        const double left = wave.left + tone.left;
-        const double right = wave.right + tone.right;
-        if (outChannels_ == 1) {
-            out[0] = Clamp((left + right) / 2);
-        } else {
-            out[0] = Clamp(left);
-            out[1] = Clamp(right);
-            for (int c = 2; c < outChannels_; ++c)
-                out[c] = 0;
+    constexpr int kChunk = 256;
+    Frame wave[kChunk];
+    Frame tone[kChunk];
+    while (frames > 0) {
+        const int n = std::min(frames, kChunk);
+        waveResampler_.Render(waves_, wave, n);
+        toneResampler_.Render(tone_, tone, n);
+        for (int f = 0; f < n; ++f) {
+            const double left = wave[f].left + tone[f].left;
+            const double right = wave[f].right + tone[f].right;
+            if (outChannels_ == 1) {
+                out[0] = Clamp((left + right) / 2);
+            } else {
+                out[0] = Clamp(left);
+                out[1] = Clamp(right);
+                for (int c = 2; c < outChannels_; ++c)
+                    out[c] = 0;
+            }
+            out += outChannels_;
         }
-        out += outChannels_;
+        frames -= n;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/sdl/stream_resampler.h"
 #include "platform/sound.h"
 
 namespace platform::sdl {
@@ -21,8 +22,8 @@ namespace platform::sdl {
 // The answer of WaveOut::Open for a format the device cannot play.
 constexpr int kWaveBadFormat = 32;
 
-// Mixes the two streams into interleaved 16-bit output frames, converting each source's rate
-// with linear interpolation. Not thread-safe: its owner serialises every call.
+// Mixes the two streams into interleaved 16-bit output frames, each converted from its own rate
+// by a band-limited resampler. Not thread-safe: its owner serialises every call.
 class AudioMixer {
   public:
     AudioMixer(Host& host, int out_rate, int out_channels);
@@ -35,15 +36,17 @@ class AudioMixer {
     // back.
     void Queue(uint32_t block, const uint8_t* data, uint32_t length, const WaveFormat& format);
     bool Holds(uint32_t block) const;
-    // Empties the wave-out stream, posting every block that was in it, in order.
+    // Empties the wave-out stream, posting every block that was in it, in order; what was
+    // already taken from them is silenced too.
     void ReturnAll();
-    bool Idle() const { return blocks_.empty(); }
+    bool Idle() const { return waves_.blocks.empty(); }
 
     // The tone stream: `samples` (PCM in `format`) over and over until StopTone.
     void SetTone(std::vector<uint8_t> samples, const WaveFormat& format);
     void StopTone();
 
-    // Fills `frames` output frames, posting each block whose last sample has been taken.
+    // Fills `frames` output frames, posting each block as soon as its last frame has been
+    // taken into the resampler (about 1 ms before it is heard).
     void Mix(int16_t* out, int frames);
 
   private:
@@ -53,24 +56,38 @@ class AudioMixer {
         size_t frames = 0;
         WaveFormat format;
     };
-    struct Stereo {
-        double left = 0;
-        double right = 0;
-    };
-    Stereo NextWaveFrame();
-    Stereo NextToneFrame();
-    void FinishBlocks();
-    double Step(const WaveFormat& format) const;
+    // The wave-out stream's blocks, frame by frame.
+    class WaveSource : public FrameSource {
+      public:
+        explicit WaveSource(Host& host) : host_(host) {}
+        uint32_t NextRate() override;
+        Frame Take() override;
+        void ReturnAll();
 
-    Host& host_;
+        std::deque<Block> blocks;
+
+      private:
+        Host& host_;
+        size_t next_ = 0;  // the next frame of the front block
+    };
+    // The tone, looped.
+    class ToneSource : public FrameSource {
+      public:
+        uint32_t NextRate() override { return frames == 0 ? 0 : format.rate; }
+        Frame Take() override;
+
+        std::vector<uint8_t> samples;
+        WaveFormat format;
+        size_t frames = 0;
+        size_t next = 0;
+    };
+
     int outRate_;
     int outChannels_;
-    std::deque<Block> blocks_;
-    double position_ = 0;  // in frames of the front block
-    std::vector<uint8_t> tone_;
-    WaveFormat toneFormat_;
-    size_t toneFrames_ = 0;
-    double tonePosition_ = 0;
+    WaveSource waves_;
+    ToneSource tone_;
+    StreamResampler waveResampler_;
+    StreamResampler toneResampler_;
 };
 
 // The one SDL audio device of the program. It opens on first use: SDL's default driver first,

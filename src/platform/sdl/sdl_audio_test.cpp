@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -114,35 +116,114 @@ std::vector<uint8_t> CanonicalImage(const std::vector<uint8_t>& samples, WaveFor
     return image;
 }
 
-TEST(AudioMixerTest, InterpolatesBetweenSamplesAndGivesBlockBackAfterItsLastSample) {
+// The energy of what is not the sine of `frequency` in `signal` (its least-squares fit),
+// against the sine's, in dB.
+double SineResidualDb(const std::vector<double>& signal, double frequency, double rate) {
+    constexpr double kPi = 3.14159265358979323846;
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (size_t k = 0; k < signal.size(); ++k) {
+        const double t = 2 * kPi * frequency * static_cast<double>(k) / rate;
+        ss += std::sin(t) * std::sin(t);
+        cc += std::cos(t) * std::cos(t);
+        sc += std::sin(t) * std::cos(t);
+        ys += signal[k] * std::sin(t);
+        yc += signal[k] * std::cos(t);
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det;
+    const double b = (yc * ss - ys * sc) / det;
+    double residual = 0;
+    double sine = 0;
+    for (size_t k = 0; k < signal.size(); ++k) {
+        const double t = 2 * kPi * frequency * static_cast<double>(k) / rate;
+        const double fit = a * std::sin(t) + b * std::cos(t);
+        residual += (signal[k] - fit) * (signal[k] - fit);
+        sine += fit * fit;
+    }
+    return 10 * std::log10(residual / sine);
+}
+
+TEST(AudioMixerTest, ConvertsRateAndGivesBlockBackOnceItsLastFrameIsTaken) {
     RecordingHost host;
     AudioMixer mixer(host, 44100, 1);
-    // 8-bit at a quarter of the output rate: each source step spans four output frames.
-    const std::vector<uint8_t> block = {128, 192, 64, 128};
-    mixer.Queue(3, block.data(), 4, {11025, 8, 1});
-    const std::vector<int16_t> first = MixFrames(mixer, 15, 1);
-    const std::vector<int16_t> expected = {0,      4096,   8192,  12288, 16384, 8192, 0, -8192,
-                                           -16384, -12288, -8192, -4096, 0,     0,    0};
-    EXPECT_EQ(first, expected);
-    EXPECT_TRUE(host.TakeDone().empty()) << "the last sample is still being taken";
+    // 8-bit at a quarter of the output rate: input frame m is taken by the time 4m output
+    // frames have been mixed, and heard 1 ms (44 output frames) later.
+    const std::vector<uint8_t> block(40, 0xC0);
+    mixer.Queue(3, block.data(), 40, {11025, 8, 1});
+    const std::vector<int16_t> out = MixFrames(mixer, 4 * 39 - 1, 1);
+    EXPECT_TRUE(host.TakeDone().empty()) << "the last frame is still to be taken";
     EXPECT_TRUE(mixer.Holds(3));
     MixFrames(mixer, 1, 1);
     EXPECT_EQ(host.TakeDone(), std::vector<uint32_t>{3});
     EXPECT_FALSE(mixer.Holds(3));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[44 + 80], 16384) << "a steady level keeps its value";
+    MixFrames(mixer, 200, 1);  // the filter rings out
     EXPECT_EQ(MixFrames(mixer, 3, 1), (std::vector<int16_t>{0, 0, 0})) << "silence when idle";
 }
 
 TEST(AudioMixerTest, BlocksOfOneFormatJoinWithoutASeam) {
+    const std::vector<uint8_t> whole = Square8(300, 14, 0xE0, 0x30);
     RecordingHost host;
-    AudioMixer mixer(host, 22050, 1);
-    const std::vector<uint8_t> a = {128, 160};
-    const std::vector<uint8_t> b = {192, 128};
-    mixer.Queue(1, a.data(), 2, {11025, 8, 1});
-    mixer.Queue(2, b.data(), 2, {11025, 8, 1});
-    // The last frame of block 1 leans towards the first of block 2.
-    EXPECT_EQ(MixFrames(mixer, 8, 1),
-              (std::vector<int16_t>{0, 4096, 8192, 12288, 16384, 8192, 0, 0}));
-    EXPECT_EQ(host.TakeDone(), (std::vector<uint32_t>{1, 2}));
+    AudioMixer joined(host, 48000, 2);
+    joined.Queue(1, whole.data(), 300, {11025, 8, 1});
+    AudioMixer split(host, 48000, 2);
+    split.Queue(1, whole.data(), 123, {11025, 8, 1});
+    split.Queue(2, whole.data() + 123, 177, {11025, 8, 1});
+    EXPECT_EQ(MixFrames(split, 1500, 2), MixFrames(joined, 1500, 2));
+}
+
+TEST(AudioMixerTest, BlocksOfAnotherRatePlayAtTheirOwnRateInTurn) {
+    RecordingHost host;
+    AudioMixer mixer(host, 48000, 1);
+    const std::vector<uint8_t> slow(1103, 0xC0);  // 0.1 s at 11 025 Hz
+    const std::vector<uint8_t> fast(2205, 0xC0);  // 0.1 s at 22 050 Hz
+    mixer.Queue(1, slow.data(), 1103, {11025, 8, 1});
+    mixer.Queue(2, fast.data(), 2205, {22050, 8, 1});
+    // Each block comes back when its last frame is taken (it is heard 1 ms later); between
+    // the two, the first rate rings out for 2 ms.
+    std::vector<int> done_at;
+    for (int frame = 1; frame <= 10000 && done_at.size() < 2; ++frame) {
+        MixFrames(mixer, 1, 1);
+        if (!host.TakeDone().empty()) done_at.push_back(frame);
+    }
+    ASSERT_EQ(done_at.size(), 2u);
+    EXPECT_NEAR(done_at[0], 4798, 2);
+    EXPECT_NEAR(done_at[1], 4798 + 96 + 4798, 3);
+}
+
+// A sine through the mixer and the device rate keeps no images of the source's spectrum
+// (linear interpolation left them 26 dB down at 4 kHz).
+TEST(AudioMixerTest, SpeechRateSineReachesTheDeviceWithoutImages) {
+    constexpr double kPi = 3.14159265358979323846;
+    for (const double frequency : {700.0, 2500.0, 4700.0}) {
+        SCOPED_TRACE(frequency);
+        std::vector<uint8_t> bytes;
+        for (int n = 0; n < 11025; ++n) {
+            const auto v = static_cast<int16_t>(
+                std::lround(20000 * std::sin(2 * kPi * frequency * n / 11025)));
+            bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+            bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+        RecordingHost host;
+        AudioMixer mixer(host, 48000, 2);
+        mixer.Queue(1, bytes.data(), static_cast<uint32_t>(bytes.size()), {11025, 16, 1});
+        const std::vector<int16_t> out = MixFrames(mixer, 48000, 2);
+        std::vector<double> middle;
+        for (size_t k = 12000; k < 36000; ++k)
+            middle.push_back(out[2 * k]);
+        EXPECT_LT(SineResidualDb(middle, frequency, 48000), -60.0);
+    }
+}
+
+TEST(AudioMixerTest, ReturnAllSilencesWhatWasAlreadyTaken) {
+    RecordingHost host;
+    AudioMixer mixer(host, 48000, 1);
+    const std::vector<uint8_t> loud(2000, 0xF0);
+    mixer.Queue(1, loud.data(), 2000, {11025, 8, 1});
+    EXPECT_NE(MixFrames(mixer, 500, 1).back(), 0);
+    mixer.ReturnAll();
+    EXPECT_EQ(MixFrames(mixer, 3, 1), (std::vector<int16_t>{0, 0, 0}));
 }
 
 struct FormatCase {
@@ -300,7 +381,7 @@ TEST_F(SdlAudioDeviceTest, RefusesFormatsItCannotPlay) {
     EXPECT_EQ(wave_out.Open({16537, 8, 1}), kMmNoError);
 }
 
-TEST_F(SdlAudioDeviceTest, DiskOutputHoldsTheSoundAtTheDeviceRate) {
+TEST_F(SdlAudioDeviceTest, DiskOutputHoldsTheSoundAtTheDeviceRateWithoutImages) {
     const std::filesystem::path out = TempFolder() / "out.raw";
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     UseDriver("disk");
@@ -309,26 +390,40 @@ TEST_F(SdlAudioDeviceTest, DiskOutputHoldsTheSoundAtTheDeviceRate) {
     {
         SdlAudioDevice device(host_);
         SdlWaveOut wave_out(device);
-        ASSERT_EQ(wave_out.Open({11025, 8, 1}), kMmNoError);
+        ASSERT_EQ(wave_out.Open({11025, 16, 1}), kMmNoError);
         ASSERT_EQ(device.Driver(), "disk");
         rate = device.OutputRate();
         channels = device.OutputChannels();
-        // 8-bit at 11 025 Hz, a period of 50 samples: 25 high, 25 low.
-        const std::vector<uint8_t> sound = Square8(5500, 50, 0xC0, 0x40);
-        wave_out.Write(1, sound.data(), 5500);
+        // Half a second of a sine with a period of 50 samples at 11 025 Hz.
+        std::vector<uint8_t> sound;
+        for (int n = 0; n < 5500; ++n) {
+            const auto v = static_cast<int16_t>(
+                std::lround(16384 * std::sin(2 * 3.14159265358979323846 * n / 50)));
+            sound.push_back(static_cast<uint8_t>(v & 0xFF));
+            sound.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+        wave_out.Write(1, sound.data(), static_cast<uint32_t>(sound.size()));
         ASSERT_EQ(host_.WaitForDone(1), std::vector<uint32_t>{1});
     }
     const std::vector<int16_t> samples = ReadFirstChannel(out, channels);
+    // The rising zero crossings of the sine, not of the filter's faint ringing around it.
+    const auto loud = [](int16_t s) { return s > 8000 || s < -8000; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud) - samples.begin();
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base() - samples.begin();
     std::vector<size_t> rises;
-    int16_t loudest = 0;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) rises.push_back(i);
-        loudest = std::max(loudest, samples[i]);
+    for (auto i = std::max<ptrdiff_t>(first, 1); i < last; ++i) {
+        if (samples[static_cast<size_t>(i) - 1] < 0 && samples[static_cast<size_t>(i)] >= 0)
+            rises.push_back(static_cast<size_t>(i));
     }
     ASSERT_GE(rises.size(), 100u);
     const double period = static_cast<double>(rises.back() - rises.front()) / (rises.size() - 1);
     EXPECT_NEAR(period, 50.0 * rate / 11025, 0.5);
-    EXPECT_EQ(loudest, 16384);
+    // The steady middle: the sine at its level and nothing else.
+    std::vector<double> middle(samples.begin() + static_cast<long>(rises[20]),
+                               samples.begin() + static_cast<long>(rises[rises.size() - 20]));
+    const double loudest = *std::max_element(middle.begin(), middle.end());
+    EXPECT_NEAR(loudest, 16384, 80);
+    EXPECT_LT(SineResidualDb(middle, 11025.0 / 50, rate), -60.0);
 }
 
 TEST_F(SdlAudioDeviceTest, ToneStreamMixesIntoTheOutput) {
