@@ -46,7 +46,7 @@ void SdlHost::Translate(const SDL_Event& event) {
         return;
     }
     translated_.clear();
-    TranslateEvent(event, translated_);
+    translator_.Translate(event, translated_);
     for (const Message& message : translated_) {
         // The window coalesces repaints into one Paint message, as Windows does.
         if (message.kind == MessageKind::Paint && window_) {

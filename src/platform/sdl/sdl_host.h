@@ -14,6 +14,7 @@
 
 #include "platform/exit_steps.h"
 #include "platform/host.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace platform::sdl {
 
@@ -53,6 +54,7 @@ class SdlHost : public Host {
     std::mutex lock_;
     std::deque<Message> queue_;  // guarded by lock_
     std::atomic<bool> wakePending_{false};
+    EventTranslator translator_;
     std::vector<Message> translated_;
     ExitSteps exitSteps_;
 };

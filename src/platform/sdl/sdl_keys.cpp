@@ -1,10 +1,11 @@
-// SDL events to window messages. The console's key tables run on Windows virtual-key codes and
-// on the message order Windows gives (key down, then its character, then key up), so this file
-// reproduces the parts of that order the console depends on.
+// SDL events to window messages. The console's key tables run on Windows virtual-key codes;
+// which messages a key gives is the platform's keyboard rules, so this file only names keys and
+// characters.
 #include "platform/sdl/sdl_keys.h"
 
 #include <string_view>
 
+#include "platform/key_press.h"
 #include "platform/text_encoding.h"
 
 namespace platform::sdl {
@@ -175,27 +176,6 @@ void Push(std::vector<Message>& out, MessageKind kind, uint32_t wparam, uint8_t 
     out.push_back(m);
 }
 
-// The character Windows' TranslateMessage makes of a key that SDL gives no text for.
-int ControlCharOf(uint32_t virtual_key, uint8_t mods) {
-    switch (virtual_key) {
-        case vk::kReturn:
-            return 13;
-        case vk::kEscape:
-            return 27;
-        case vk::kBack:
-            return 8;
-        case vk::kTab:
-            return 9;
-        default:
-            break;
-    }
-    const bool ctrl_only = (mods & kModCtrl) != 0 && (mods & kModAlt) == 0;
-    if (ctrl_only && virtual_key >= vk::kA && virtual_key < vk::kA + 26) {
-        return static_cast<int>(virtual_key - vk::kA) + 1;
-    }
-    return -1;
-}
-
 void TranslateKeyDown(const SDL_KeyboardEvent& key, std::vector<Message>& out) {
     const uint32_t virtual_key = VirtualKeyOf(key.keysym);
     if (virtual_key == 0) return;
@@ -205,19 +185,13 @@ void TranslateKeyDown(const SDL_KeyboardEvent& key, std::vector<Message>& out) {
         Push(out, MessageKind::KeyDown, vk::kMenu, mods);
         return;
     }
-    // Windows makes a system key of anything pressed with Alt but without Ctrl, and of F10.
-    const bool ctrl = (mods & kModCtrl) != 0;
-    const bool system = !ctrl && ((mods & kModAlt) != 0 || virtual_key == vk::kF10);
-    Push(out, system ? MessageKind::SysKeyDown : MessageKind::KeyDown, virtual_key, mods);
-    if (system) {
-        // What Windows' default processing makes of Alt+F4 when no window manager took it.
-        if (virtual_key == kVkF4 && (mods & kModAlt) != 0 && key.repeat == 0) {
-            Push(out, MessageKind::Close, 0, 0);
-        }
-        return;
+    // A letter's character comes as text input, after this.
+    AppendKeyDown(virtual_key, mods, std::nullopt, out);
+    // What Windows' default processing makes of Alt+F4 when no window manager took it.
+    if (IsSystemKey(virtual_key, mods) && virtual_key == kVkF4 && (mods & kModAlt) != 0 &&
+        key.repeat == 0) {
+        Push(out, MessageKind::Close, 0, 0);
     }
-    const int c = ControlCharOf(virtual_key, mods);
-    if (c >= 0) Push(out, MessageKind::Char, static_cast<uint32_t>(c), mods);
 }
 
 void TranslateKeyUp(const SDL_KeyboardEvent& key, std::vector<Message>& out) {
@@ -229,15 +203,10 @@ void TranslateKeyUp(const SDL_KeyboardEvent& key, std::vector<Message>& out) {
         Push(out, MessageKind::KeyUp, vk::kControl, mods);
         return;
     }
-    const bool ctrl = (mods & kModCtrl) != 0;
-    // The release of Alt itself no longer shows Alt in the state, yet Windows still calls it
-    // a system key.
-    const bool alt = (mods & kModAlt) != 0 || virtual_key == vk::kMenu;
-    const bool system = !ctrl && (alt || virtual_key == vk::kF10);
-    Push(out, system ? MessageKind::SysKeyUp : MessageKind::KeyUp, virtual_key, mods);
+    AppendKeyUp(virtual_key, mods, out);
 }
 
-void TranslateText(const char* text, std::vector<Message>& out) {
+void TranslateText(const char* text, uint8_t mods, std::vector<Message>& out) {
     // The text is NUL-terminated within its fixed buffer; a full buffer stops at its end.
     size_t length = 0;
     while (length < SDL_TEXTINPUTEVENT_TEXT_SIZE && text[length] != '\0')
@@ -252,9 +221,7 @@ void TranslateText(const char* text, std::vector<Message>& out) {
         }
         rest.remove_prefix(static_cast<size_t>(taken));
         if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) continue;
-        if (const auto byte = CodePointToCp1252(code_point)) {
-            Push(out, MessageKind::Char, *byte, 0);
-        }
+        if (const auto byte = CodePointToCp1252(code_point)) AppendTypedText(*byte, mods, out);
     }
 }
 
@@ -319,16 +286,18 @@ uint32_t VirtualKeyOf(const SDL_Keysym& key) {
     return OemKeyOf(place);
 }
 
-void TranslateEvent(const SDL_Event& event, std::vector<Message>& out) {
+void EventTranslator::Translate(const SDL_Event& event, std::vector<Message>& out) {
     switch (event.type) {
         case SDL_KEYDOWN:
+            heldMods_ = ModifiersOf(event.key.keysym.mod);
             TranslateKeyDown(event.key, out);
             break;
         case SDL_KEYUP:
+            heldMods_ = ModifiersOf(event.key.keysym.mod);
             TranslateKeyUp(event.key, out);
             break;
         case SDL_TEXTINPUT:
-            TranslateText(event.text.text, out);
+            TranslateText(event.text.text, heldMods_, out);
             break;
         case SDL_WINDOWEVENT:
             TranslateWindowEvent(event.window, out);

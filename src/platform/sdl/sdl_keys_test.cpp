@@ -219,7 +219,7 @@ TEST(SdlKeys, TranslatesEventsAsWindowsWould) {
     };
     for (const Case& c : cases) {
         std::vector<Message> got;
-        TranslateEvent(c.event, got);
+        EventTranslator().Translate(c.event, got);
         bool same = got.size() == c.expected.size();
         for (size_t i = 0; same && i < got.size(); ++i) {
             const Message& a = got[i];
@@ -235,7 +235,7 @@ TEST(SdlKeys, AltF4HeldDownClosesOnlyOnce) {
     SDL_Event repeat = Down(SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT);
     repeat.key.repeat = 1;
     std::vector<Message> got;
-    TranslateEvent(repeat, got);
+    EventTranslator().Translate(repeat, got);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].kind, K::SysKeyDown);
 }
@@ -245,7 +245,7 @@ TEST(SdlKeys, FullTextBufferWithoutEndIsReadOnlyToItsEnd) {
     event.type = SDL_TEXTINPUT;
     std::memset(event.text.text, 'x', sizeof event.text.text);
     std::vector<Message> got;
-    TranslateEvent(event, got);
+    EventTranslator().Translate(event, got);
     EXPECT_EQ(got.size(), sizeof event.text.text);
 }
 
@@ -253,7 +253,7 @@ TEST(SdlKeys, QuitEndsTheProgram) {
     SDL_Event event{};
     event.type = SDL_QUIT;
     std::vector<Message> got;
-    TranslateEvent(event, got);
+    EventTranslator().Translate(event, got);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].kind, K::Quit);
 }

@@ -16,6 +16,7 @@
 //   0xC2.. (UTF-8)           a character, given to the program as its Windows-1252 byte
 #include "platform/tty/key_decoder.h"
 
+#include "platform/key_press.h"
 #include "platform/text_encoding.h"
 
 namespace platform::tty {
@@ -247,8 +248,7 @@ void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<Message>& out) {
     }
     utf8_.clear();
     const std::optional<uint8_t> cp1252 = CodePointToCp1252(codePoint);
-    // Alt with a character that has no key code of its own reaches no handler on Windows either.
-    if (cp1252 && !alt_) EmitKey(0, 0, *cp1252, out);
+    if (cp1252) AppendTypedText(*cp1252, alt_ ? kModAlt : 0, out);
 }
 
 void KeyDecoder::EmitByteKey(uint8_t byte, bool alt, std::vector<Message>& out) {
@@ -274,7 +274,11 @@ void KeyDecoder::EmitByteKey(uint8_t byte, bool alt, std::vector<Message>& out) 
         uint8_t mods = altMod;
         if (byte >= 'A' && byte <= 'Z') mods |= kModShift;
         const uint32_t key = VirtualKeyOf(byte);
-        if (key != 0 || !alt) EmitKey(key, mods, byte, out);
+        if (key != 0) {
+            EmitKey(key, mods, byte, out);
+        } else {
+            AppendTypedText(byte, mods, out);
+        }
     }
 }
 
@@ -298,18 +302,13 @@ void KeyDecoder::EmitTilde(std::vector<Message>& out) {
 }
 
 void KeyDecoder::EmitKey(uint32_t key, uint8_t mods, int character, std::vector<Message>& out) {
-    const bool ctrl = (mods & kModCtrl) != 0;
-    const bool alt = (mods & kModAlt) != 0;
-    // As on Windows: Alt without Ctrl, and F10 without Ctrl, make system keys, which carry no
-    // character of their own; Ctrl+Alt is AltGr, whose character the terminal does not tell.
-    const bool system = !ctrl && (alt || key == vk::kF10);
-    if (key != 0)
-        out.push_back({system ? MessageKind::SysKeyDown : MessageKind::KeyDown, key, 0, 0, mods});
-    if (character >= 0 && !alt && !system) {
-        out.push_back({MessageKind::Char, static_cast<uint32_t>(character), 0, 0, mods});
-    }
-    if (key != 0)
-        out.push_back({system ? MessageKind::SysKeyUp : MessageKind::KeyUp, key, 0, 0, mods});
+    // Ctrl+Alt is AltGr, whose character the terminal does not tell: the byte it sends is the
+    // key's, not the layout's.
+    std::optional<uint8_t> typed;
+    if (character >= 0 && (mods & kModAlt) == 0) typed = static_cast<uint8_t>(character);
+    AppendKeyDown(key, mods, typed, out);
+    // A terminal tells no releases: every key goes up as soon as it went down.
+    AppendKeyUp(key, mods, out);
 }
 
 int KeyDecoder::Param(size_t index) const {

@@ -159,7 +159,7 @@ const Case kCases[] = {
     {"ctrl z", {"\x1a"}, "Kd(Z,c) Ch(26,c) Ku(Z,c)"},
     {"ctrl backspace", {"\x08"}, "Kd(Back,c) Ch(8,c) Ku(Back,c)"},
     {"ctrl j", {"\n"}, "Kd(J,c) Ch(10,c) Ku(J,c)"},
-    {"ctrl space", {std::string(1, '\0')}, "Kd(Space,c) Ch(32,c) Ku(Space,c)"},
+    {"ctrl space", {std::string(1, '\0')}, "Kd(Space,c) Ku(Space,c)"},
     {"ctrl backslash", {"\x1c"}, "Ch(28,c)"},
     // Alt by escape prefix: system keys without a character; Ctrl+Alt is not a system key.
     {"alt letter", {"\x1bx"}, "Sd(X,a) Su(X,a)"},

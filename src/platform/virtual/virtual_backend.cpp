@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/key_press.h"
 #include "platform/text_encoding.h"
 
 namespace platform::virt {
@@ -17,41 +18,18 @@ namespace {
 // A program that peeks this often without the clock moving is looping without waiting.
 constexpr uint64_t kBusyPeekLimit = 1000000;
 
-bool IsCtrlOnly(uint8_t mods) {
-    return (mods & kModCtrl) != 0 && (mods & kModAlt) == 0;
-}
-
-// Alt without Ctrl (Ctrl+Alt is AltGr) and F10 without Ctrl give system keys, as Windows sends
-// them (and as the real backends do).
-bool IsSystemKey(uint32_t vk, uint8_t mods) {
-    bool ctrl = (mods & kModCtrl) != 0;
-    return !ctrl && ((mods & kModAlt) != 0 || vk == vk::kF10);
-}
-
-// The character a keyboard gives with a key press, if any.
-std::optional<uint8_t> CharOfKey(uint32_t key, uint8_t mods) {
-    if ((mods & kModAlt) != 0) return std::nullopt;
+// The character the virtual keyboard's layout types for a key: letters (upper case with
+// Shift), digits and the space bar; it has nothing on AltGr (Ctrl+Alt). What Ctrl or Alt alone
+// make of them is the keyboard rules' affair.
+std::optional<uint8_t> LayoutCharacterOf(uint32_t key, uint8_t mods) {
+    if ((mods & kModCtrl) != 0 && (mods & kModAlt) != 0) return std::nullopt;
     if (key >= vk::kA && key <= vk::kA + 25) {
-        if (IsCtrlOnly(mods)) return static_cast<uint8_t>(key - vk::kA + 1);
         bool upper = (mods & kModShift) != 0;
         return static_cast<uint8_t>(upper ? key : key - vk::kA + 'a');
     }
-    if ((mods & kModCtrl) != 0 && key != vk::kReturn && key != vk::kBack) return std::nullopt;
     if (key >= vk::k0 && key <= vk::k0 + 9) return static_cast<uint8_t>(key);
-    switch (key) {
-        case vk::kSpace:
-            return uint8_t{' '};
-        case vk::kReturn:
-            return uint8_t{13};
-        case vk::kBack:
-            return uint8_t{8};
-        case vk::kEscape:
-            return uint8_t{27};
-        case vk::kTab:
-            return uint8_t{9};
-        default:
-            return std::nullopt;
-    }
+    if (key == vk::kSpace) return uint8_t{' '};
+    return std::nullopt;
 }
 
 Message MakeMessage(MessageKind kind, uint32_t wparam, uint8_t mods) {
@@ -87,17 +65,15 @@ std::optional<std::pair<uint32_t, uint8_t>> KeyOfChar(uint8_t c) {
 }  // namespace
 
 std::vector<Message> KeyPressMessages(uint32_t virtual_key, uint8_t mods) {
-    MessageKind kind =
-        IsSystemKey(virtual_key, mods) ? MessageKind::SysKeyDown : MessageKind::KeyDown;
-    std::vector<Message> out{MakeMessage(kind, virtual_key, mods)};
-    if (auto c = CharOfKey(virtual_key, mods))
-        out.push_back(MakeMessage(MessageKind::Char, *c, mods));
+    std::vector<Message> out;
+    AppendKeyDown(virtual_key, mods, LayoutCharacterOf(virtual_key, mods), out);
     return out;
 }
 
 std::vector<Message> KeyReleaseMessages(uint32_t virtual_key, uint8_t mods) {
-    MessageKind kind = IsSystemKey(virtual_key, mods) ? MessageKind::SysKeyUp : MessageKind::KeyUp;
-    return {MakeMessage(kind, virtual_key, mods)};
+    std::vector<Message> out;
+    AppendKeyUp(virtual_key, mods, out);
+    return out;
 }
 
 // ---- Script ----

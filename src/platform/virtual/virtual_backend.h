@@ -25,9 +25,9 @@
 //   AtMs(n)             at virtual time n.
 //   AfterSoundMs(n)     once n more milliseconds of wave-out sound have played.
 // Actions (each closes one step): Key (down and up), Down, Up, Type, Char, Post, Close, Quit,
-// Call. Keys carry their Char message where a keyboard gives one (letters, digits, space,
-// Enter 13, Backspace 8, Esc 27, Tab 9, Ctrl+letter its control byte); keys pressed with Alt and
-// without Ctrl, and F10 without Ctrl, come as system keys, as Windows sends them.
+// Call. Keys give the messages of the platform's keyboard rules (key_press.h) over a layout
+// that types letters, digits and the space bar: Enter 13, Backspace 8, Esc 27, Tab 9,
+// Ctrl+letter its control byte; Alt without Ctrl, and F10 without Ctrl, make system keys.
 //
 // The clock. Sleep(n) moves it by n ms; WaitMessage moves it to the next thing due (the end of
 // a sound block, a scheduled event, a timed script step). Things due at the same instant happen
