@@ -134,6 +134,8 @@ double PlaceGrain(Utterance& u, double t, const DiphoneVoice& voice, const Perio
         ++u.phone_at;
     }
     const Phone& p = u.phones[u.phone_at];
+    // A pause is silence; the sound before it dies away in the grains of the phoneme before.
+    if (p.name == "_") return periods.natural;
     const DiphoneRecord* in = p.in;
     const DiphoneRecord* out =
         u.phone_at + 1 < u.phones.size() ? u.phones[u.phone_at + 1].in : u.out;
@@ -176,7 +178,11 @@ double PlaceGrain(Utterance& u, double t, const DiphoneVoice& voice, const Perio
         const size_t lowest = lead_mark >= 2 ? lead_mark - 2 : 0;
         const size_t highest = std::min(lead_mark + 2, lead->marks.size() - 1);
         const size_t pick = lowest + (u.noise >> 8) % (highest - lowest + 1);
-        if (!lead->marks[pick].voiced && pick != u.last_played) lead_mark = pick;
+        // The neighbour stays in the same phoneme, so that no piece of the sound next to a
+        // pause comes back inside it.
+        const bool same_side = (lead->marks[pick].position < lead->border) ==
+                               (lead->marks[lead_mark].position < lead->border);
+        if (!lead->marks[pick].voiced && pick != u.last_played && same_side) lead_mark = pick;
         reversed = (u.noise >> 20) & 1;
     }
     u.last_played = lead_mark;

@@ -116,6 +116,17 @@ TEST(DiphoneRenderer, MissingDiphoneIsSilenceAndIsCounted) {
     }
 }
 
+// A long pause is silence from the moment the sound before it has died away, whatever the
+// diphones into and out of it hold.
+TEST(DiphoneRenderer, PauseIsSilence) {
+    DiphoneRenderer renderer(MakeToyVoice());
+    const std::vector<int16_t> samples = RenderAll(renderer, "a 100 50 150\n_ 400\ns 100\n");
+    ASSERT_EQ(samples.size(), 16u * 600);
+    const auto loud = [](int16_t v) { return v != 0; };
+    EXPECT_TRUE(std::none_of(samples.begin() + 16 * 120, samples.begin() + 16 * 480, loud));
+    EXPECT_TRUE(std::any_of(samples.begin() + 16 * 520, samples.end(), loud));
+}
+
 TEST(DiphoneRenderer, CommentsAndCrLfLinesGiveTheSameSound) {
     DiphoneRenderer plain(MakeToyVoice()), dressed(MakeToyVoice());
     const std::vector<int16_t> expected = RenderAll(plain, "_ 50\na 150 50 120\ns 90\n_ 50\n");

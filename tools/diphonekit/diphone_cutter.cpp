@@ -35,6 +35,20 @@ size_t FindClosure(std::span<const float> x, size_t limit, size_t burst, uint32_
     return closure;
 }
 
+// Where the sound that ends at the pause event `from` has died away: the first 5 ms frame
+// after it below 1 % of the loudest frame before it, looked for up to 80 ms on.
+size_t FindSilence(std::span<const float> x, size_t from, uint32_t rate) {
+    const size_t frame = rate / 200;
+    double loudest = 0;
+    for (size_t at = 0; at + frame <= from; at += frame)
+        loudest = std::max(loudest, Level(x, at, at + frame));
+    const size_t limit = std::min(x.size(), from + static_cast<size_t>(0.08 * rate));
+    size_t at = from;
+    while (at + frame <= limit && Level(x, at, at + frame) >= 0.01 * loudest)
+        at += frame;
+    return std::min(at, x.size());
+}
+
 }  // namespace
 
 std::vector<size_t> FindPhonemeStarts(const Recording& recording, const Carrier& carrier,
@@ -103,7 +117,7 @@ CutResult FindCut(const Recording& recording, const Carrier& carrier, uint32_t r
         p.end = middle(*carrier.right);
     } else if (!carrier.right) {
         p.start = middle(*carrier.left);
-        p.border = starts[*carrier.left + 1];
+        p.border = FindSilence(recording.samples, starts[*carrier.left + 1], rate);
         p.end = std::min(recording.samples.size(), p.border + pause);
     } else {
         p.start = middle(*carrier.left);

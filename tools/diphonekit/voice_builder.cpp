@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "diphonekit/carrier.h"
 #include "diphonekit/diphone_cutter.h"
@@ -40,6 +41,34 @@ void PadWithSilence(Recording& recording, size_t count) {
         mark.sample += count;
 }
 
+// A pause side of a diphone is silence. espeak-ng starts a word at once and stops it at full
+// loudness, so the sound fades in over `attack` samples after the pause and dies away over
+// `decay` samples (at most half of what is there) before it, along half a cosine.
+void SilencePause(Piece& piece, const PhonemeEntry& left, const PhonemeEntry& right, size_t attack,
+                  size_t decay) {
+    std::vector<float>& x = piece.samples;
+    const size_t border = std::min(piece.border, x.size());
+    auto fade = [](size_t step, size_t steps) {
+        return static_cast<float>(0.5 -
+                                  0.5 * std::cos(std::numbers::pi * static_cast<double>(step) /
+                                                 static_cast<double>(steps)));
+    };
+    if (left.kind == PhonemeKind::kPause) {
+        const size_t to = std::min(x.size(), border + attack);
+        for (size_t i = 0; i < border; ++i)
+            x[i] = 0;
+        for (size_t i = border; i < to; ++i)
+            x[i] *= fade(i - border, to - border);
+    }
+    if (right.kind == PhonemeKind::kPause) {
+        const size_t from = border - std::min(decay, border / 2);
+        for (size_t i = from; i < border; ++i)
+            x[i] *= fade(border - i, border - from);
+        for (size_t i = border; i < x.size(); ++i)
+            x[i] = 0;
+    }
+}
+
 std::string Name(const DiphoneName& d) {
     return d.first + "-" + d.second;
 }
@@ -69,6 +98,7 @@ std::string RecordPiece(EspeakRecorder& recorder, const PhonemeEntry& left,
     piece.samples.assign(resampled.begin() + static_cast<long>(start),
                          resampled.begin() + static_cast<long>(end));
     piece.border = border - start;
+    SilencePause(piece, left, right, kRate / 200, kRate / 40);
     const double scale = static_cast<double>(kRate) / rate;
     piece.marks = MarkPeriods(piece.samples, source.period * scale);
     std::vector<PulseGrid> grids;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -66,6 +67,15 @@ TEST(VoiceBuilder, RecordsCutsMarksAndLevelsDiphonesFromEspeakNg) {
         if (d.right == "a") {
             EXPECT_TRUE(d.marks.back().voiced) << name;
             a_levels.push_back(EdgeLevel(d, false));
+        }
+        // A pause side is silence.
+        if (d.left == "_") {
+            EXPECT_TRUE(std::all_of(d.samples.begin(), d.samples.begin() + d.border,
+                                    [](int16_t v) { return v == 0; }));
+        }
+        if (d.right == "_") {
+            EXPECT_TRUE(std::all_of(d.samples.begin() + d.border, d.samples.end(),
+                                    [](int16_t v) { return v == 0; }));
         }
         if (d.left == "p") {
             EXPECT_FALSE(d.marks.front().voiced) << name << " starts in a closure";
