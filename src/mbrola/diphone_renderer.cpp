@@ -11,6 +11,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "mbrola/mbrola_api.h"
+
 namespace mbrola {
 namespace detail {
 
@@ -221,27 +223,47 @@ double DecidedUntil(const Utterance& u) {
     return std::min(u.phones.back().start, u.pitch.back().first);
 }
 
-int16_t ToSample(float value) {
-    return static_cast<int16_t>(std::lrint(std::clamp(value, -32768.0f, 32767.0f)));
+int16_t ToSample(float value, float volume) {
+    return static_cast<int16_t>(std::lrint(std::clamp(value * volume, -32768.0f, 32767.0f)));
 }
 
 }  // namespace
 
-DiphoneRenderer::DiphoneRenderer(std::shared_ptr<const DiphoneVoice> voice)
-    : voice_(std::move(voice)) {}
+std::unique_ptr<DiphoneRenderer> DiphoneRenderer::Open(const std::string& database,
+                                                       const RenderSettings& settings,
+                                                       std::string& error) {
+    DiphoneVoiceResult loaded = LoadDiphoneVoice(database);
+    if (!loaded.ok()) {
+        error = loaded.error;
+        return nullptr;
+    }
+    auto voice = std::make_shared<DiphoneVoice>(std::move(loaded.voice));
+    return std::make_unique<DiphoneRenderer>(std::move(voice), settings);
+}
+
+DiphoneRenderer::DiphoneRenderer(std::shared_ptr<const DiphoneVoice> voice,
+                                 const RenderSettings& settings)
+    : voice_(std::move(voice)), settings_(settings) {}
 
 DiphoneRenderer::~DiphoneRenderer() = default;
 
-void DiphoneRenderer::Write(std::string_view text) {
+std::vector<std::string> DiphoneRenderer::DatabaseInfo() const {
+    return {voice_->info, std::to_string(voice_->diphones.size()) + " diphones, recorded at " +
+                              std::to_string(voice_->pitch_hz) + " Hz, " +
+                              std::to_string(voice_->sample_rate) + " samples a second"};
+}
+
+bool DiphoneRenderer::Write(std::string_view text) {
+    failed_ = false;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         if (end == std::string_view::npos) {
             partial_line_.append(text);
             if (partial_line_.size() > kLongestLine) {
-                Fail(DiphoneFault::kBadLine, "line longer than 65536 bytes");
+                Fail("line longer than 65536 bytes");
                 partial_line_.clear();
             }
-            return;
+            return !failed_;
         }
         partial_line_.append(text.substr(0, end));
         const std::string line = std::move(partial_line_);
@@ -249,15 +271,18 @@ void DiphoneRenderer::Write(std::string_view text) {
         TakeLine(line);
         text.remove_prefix(end + 1);
     }
+    return !failed_;
 }
 
-void DiphoneRenderer::Flush() {
+bool DiphoneRenderer::Flush() {
+    failed_ = false;
     if (!partial_line_.empty()) {
         const std::string line = std::move(partial_line_);
         partial_line_.clear();
         TakeLine(line);
     }
     EndUtterance();
+    return !failed_;
 }
 
 void DiphoneRenderer::EndUtterance() {
@@ -271,7 +296,7 @@ void DiphoneRenderer::TakeLine(std::string_view text) {
     const PhoLineResult parsed = ParsePhoLine(text);
     if (!parsed.ok()) {
         const std::string shown(text.substr(0, 80));
-        Fail(DiphoneFault::kBadLine, "bad line \"" + shown + "\": " + parsed.error);
+        Fail("bad line \"" + shown + "\": " + parsed.error);
         return;
     }
     if (parsed.line.kind == PhoLine::Kind::kFlush) EndUtterance();
@@ -304,19 +329,20 @@ const DiphoneRecord* DiphoneRenderer::LookUp(std::string_view left, std::string_
     const std::string name = std::string(left) + "-" + std::string(right);
     ++missing_count_;
     missing_names_.insert(name);
-    if (!no_error_) Fail(DiphoneFault::kMissingDiphone, "diphone " + name + " is missing");
+    if (!settings_.noError) Fail("diphone " + name + " is missing");
     return nullptr;
 }
 
-void DiphoneRenderer::Fail(DiphoneFault error, std::string text) {
-    error_ = error;
-    error_text_ = std::move(text);
+void DiphoneRenderer::Fail(std::string text) {
+    error_ = {MBR_ERROR_INPUT, std::move(text)};
+    failed_ = true;
 }
 
 void DiphoneRenderer::RenderFront(size_t wanted) {
     Utterance& u = *utterances_.front();
     const Periods periods = PeriodsOf(*voice_);
     const double decided = DecidedUntil(u);
+    const float volume = settings_.volumeRatio;
     while (ready_.size() - ready_at_ < wanted) {
         const double stop = std::min(decided, u.next_grain + kRenderStep);
         while (u.next_grain < stop) {
@@ -333,7 +359,7 @@ void DiphoneRenderer::RenderFront(size_t wanted) {
         if (needed > static_cast<int64_t>(u.sound.size()))
             u.sound.resize(static_cast<size_t>(needed));
         for (int64_t i = u.handed_out; i < final; ++i)
-            ready_.push_back(ToSample(u.sound[static_cast<size_t>(i - u.sound_at)]));
+            ready_.push_back(ToSample(u.sound[static_cast<size_t>(i - u.sound_at)], volume));
         u.handed_out = final;
         const int64_t spent = u.handed_out - u.sound_at;
         if (spent > 16384) {
@@ -343,8 +369,9 @@ void DiphoneRenderer::RenderFront(size_t wanted) {
     }
 }
 
-size_t DiphoneRenderer::Read(int16_t* out, size_t most) {
-    if (out == nullptr || most == 0) return 0;
+int DiphoneRenderer::Read(int16_t* out, int wanted) {
+    if (out == nullptr || wanted <= 0) return 0;
+    const size_t most = static_cast<size_t>(wanted);
     while (ready_.size() - ready_at_ < most && !utterances_.empty()) {
         const size_t before = ready_.size();
         RenderFront(most);
@@ -364,7 +391,7 @@ size_t DiphoneRenderer::Read(int16_t* out, size_t most) {
         ready_.erase(ready_.begin(), ready_.begin() + static_cast<long>(ready_at_));
         ready_at_ = 0;
     }
-    return count;
+    return static_cast<int>(count);
 }
 
 void DiphoneRenderer::Reset() {
@@ -372,8 +399,7 @@ void DiphoneRenderer::Reset() {
     partial_line_.clear();
     ready_.clear();
     ready_at_ = 0;
-    error_ = DiphoneFault::kNone;
-    error_text_.clear();
+    error_ = {};
 }
 
 }  // namespace mbrola

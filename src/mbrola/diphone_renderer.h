@@ -21,6 +21,7 @@
 
 #include "mbrola/diphone_voice.h"
 #include "mbrola/pho_line.h"
+#include "mbrola/renderer.h"
 
 namespace mbrola {
 
@@ -28,38 +29,38 @@ namespace detail {
 struct Utterance;
 }
 
-enum class DiphoneFault {
-    kNone = 0,
-    kBadLine = 1,        // a line that is not a phoneme line (the line is left out)
-    kMissingDiphone = 2  // a diphone the voice lacks while no-error is off (heard as silence)
-};
-
-class DiphoneRenderer {
+class DiphoneRenderer : public Renderer {
   public:
-    explicit DiphoneRenderer(std::shared_ptr<const DiphoneVoice> voice);
-    ~DiphoneRenderer();
+    // Opens the voice file at the native path `database`; null, with `error` set, when the
+    // file cannot be read or is damaged.
+    static std::unique_ptr<DiphoneRenderer> Open(const std::string& database,
+                                                 const RenderSettings& settings,
+                                                 std::string& error);
+
+    // `settings` (no-error, volume) is read as the lines are taken and the samples made.
+    DiphoneRenderer(std::shared_ptr<const DiphoneVoice> voice, const RenderSettings& settings);
+    ~DiphoneRenderer() override;
     DiphoneRenderer(const DiphoneRenderer&) = delete;
     DiphoneRenderer& operator=(const DiphoneRenderer&) = delete;
 
-    // Takes phoneme text; a line counts once its line end (LF, or CR LF) has arrived.
-    void Write(std::string_view text);
+    // Takes phoneme text; a line counts once its line end (LF, or CR LF) has arrived. false
+    // when a line is not a phoneme line (it is left out) or, with no-error off, names a diphone
+    // the voice lacks (heard as silence).
+    bool Write(std::string_view text) override;
     // Ends the utterance: a last line without its line end counts, the last phoneme leads into
     // silence, and every sample of the utterance becomes readable.
-    void Flush();
-    // Moves up to `most` samples into `out`; 0 when none are ready.
-    size_t Read(int16_t* out, size_t most);
+    bool Flush() override;
+    // Moves up to `wanted` samples into `samples`; 0 when none are ready.
+    int Read(int16_t* samples, int wanted) override;
     // Forgets all that was written and not read, and the last error.
-    void Reset();
+    void Reset() override;
+    int SampleRate() const override { return static_cast<int>(voice_->sample_rate); }
+    std::vector<std::string> DatabaseInfo() const override;
+    const RenderError& LastError() const override { return error_; }
 
-    DiphoneFault LastError() const { return error_; }
-    const std::string& LastErrorText() const { return error_text_; }
-    // With no-error on, a missing diphone is only counted; otherwise it is also an error.
-    void SetNoError(bool on) { no_error_ = on; }
-    bool NoError() const { return no_error_; }
     // Diphones the voice lacked since the renderer was made, each time one was asked for.
     size_t MissingCount() const { return missing_count_; }
     const std::set<std::string>& MissingNames() const { return missing_names_; }
-
     const DiphoneVoice& Voice() const { return *voice_; }
 
   private:
@@ -69,20 +70,20 @@ class DiphoneRenderer {
     void AddPhoneme(const PhoLine& line);
     void EndUtterance();
     const DiphoneRecord* LookUp(std::string_view left, std::string_view right);
-    void Fail(DiphoneFault error, std::string text);
+    void Fail(std::string text);
     Utterance& OpenUtterance();
     // Places the grains of the first utterance that its lines already decide, until `wanted`
     // samples are ready or nothing more is decided.
     void RenderFront(size_t wanted);
 
     std::shared_ptr<const DiphoneVoice> voice_;
+    const RenderSettings& settings_;
     std::deque<std::unique_ptr<Utterance>> utterances_;
     std::string partial_line_;
     std::vector<int16_t> ready_;
     size_t ready_at_ = 0;
-    DiphoneFault error_ = DiphoneFault::kNone;
-    std::string error_text_;
-    bool no_error_ = false;
+    RenderError error_;
+    bool failed_ = false;  // an error since the call began
     size_t missing_count_ = 0;
     std::set<std::string> missing_names_;
 };

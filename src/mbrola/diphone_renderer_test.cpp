@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mbrola/mbrola_api.h"
 #include "mbrola/testing/toy_voice.h"
 #include "platform/testing/case_name.h"
 
@@ -31,9 +32,10 @@ class RenderedLength : public ::testing::TestWithParam<DurationCase> {};
 // The sound lasts as long as the lines say, to within one pitch period, whatever the pitch and
 // the phonemes.
 TEST_P(RenderedLength, IsTheSumOfTheDurations) {
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     const std::vector<int16_t> samples = RenderAll(renderer, GetParam().lines);
-    EXPECT_EQ(renderer.LastError(), DiphoneFault::kNone) << renderer.LastErrorText();
+    EXPECT_EQ(renderer.LastError().code, 0) << renderer.LastError().text;
     EXPECT_NEAR(static_cast<double>(samples.size()), GetParam().total_ms * 16, 128);
 }
 
@@ -53,7 +55,8 @@ class RenderedPitch : public ::testing::TestWithParam<int> {};
 
 TEST_P(RenderedPitch, IsWithinThreePercentOfTheTarget) {
     const int hz = GetParam();
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     const std::string lines =
         "_ 50\na 600 0 " + std::to_string(hz) + " 100 " + std::to_string(hz) + "\n_ 50\n";
     const std::vector<int16_t> samples = RenderAll(renderer, lines);
@@ -67,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Hertz, RenderedPitch, ::testing::Values(100, 150, 250))
 // rising and of a falling glide, it never turns back.
 TEST(DiphoneRenderer, PitchGlideBetweenTwoTargetsIsMonotonic) {
     for (const auto& [from, to] : {std::pair{100, 250}, std::pair{240, 110}}) {
-        DiphoneRenderer renderer(MakeToyVoice());
+        RenderSettings settings;
+        DiphoneRenderer renderer(MakeToyVoice(), settings);
         const std::vector<int16_t> samples = RenderAll(
             renderer, "a 1000 0 " + std::to_string(from) + " 100 " + std::to_string(to) + "\n");
         std::vector<double> pitch;
@@ -82,7 +86,8 @@ TEST(DiphoneRenderer, PitchGlideBetweenTwoTargetsIsMonotonic) {
 
 // Before the first target and after the last, the pitch holds.
 TEST(DiphoneRenderer, PitchHoldsBeforeTheFirstAndAfterTheLastTarget) {
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     const std::vector<int16_t> samples = RenderAll(renderer, "a 400\ni 400 40 200 60 110\na 400\n");
     EXPECT_NEAR(MeasurePitch(Middle(samples, 16 * 50, 16 * 350)), 200, 6);
     EXPECT_NEAR(MeasurePitch(Middle(samples, 16 * 850, 16 * 1150)), 110, 3.3);
@@ -90,16 +95,17 @@ TEST(DiphoneRenderer, PitchHoldsBeforeTheFirstAndAfterTheLastTarget) {
 
 TEST(DiphoneRenderer, MissingDiphoneIsSilenceAndIsCounted) {
     for (const bool no_error : {true, false}) {
-        DiphoneRenderer renderer(MakeToyVoice({"s-i"}));
-        renderer.SetNoError(no_error);
+        RenderSettings settings;
+        DiphoneRenderer renderer(MakeToyVoice({"s-i"}), settings);
+        settings.noError = no_error;
         const std::vector<int16_t> samples = RenderAll(renderer, "a 200\ns 200\ni 200\n");
         EXPECT_EQ(renderer.MissingCount(), 1u);
         EXPECT_EQ(renderer.MissingNames(), std::set<std::string>{"s-i"});
         if (no_error) {
-            EXPECT_EQ(renderer.LastError(), DiphoneFault::kNone);
+            EXPECT_EQ(renderer.LastError().code, 0);
         } else {
-            EXPECT_EQ(renderer.LastError(), DiphoneFault::kMissingDiphone);
-            EXPECT_NE(renderer.LastErrorText().find("s-i"), std::string::npos);
+            EXPECT_EQ(renderer.LastError().code, MBR_ERROR_INPUT);
+            EXPECT_NE(renderer.LastError().text.find("s-i"), std::string::npos);
         }
         // The second half of s and the first half of i are silent; the rest sounds.
         ASSERT_EQ(samples.size(), 16u * 600);
@@ -119,7 +125,8 @@ TEST(DiphoneRenderer, MissingDiphoneIsSilenceAndIsCounted) {
 // A long pause is silence from the moment the sound before it has died away, whatever the
 // diphones into and out of it hold.
 TEST(DiphoneRenderer, PauseIsSilence) {
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     const std::vector<int16_t> samples = RenderAll(renderer, "a 100 50 150\n_ 400\ns 100\n");
     ASSERT_EQ(samples.size(), 16u * 600);
     const auto loud = [](int16_t v) { return v != 0; };
@@ -128,18 +135,20 @@ TEST(DiphoneRenderer, PauseIsSilence) {
 }
 
 TEST(DiphoneRenderer, CommentsAndCrLfLinesGiveTheSameSound) {
-    DiphoneRenderer plain(MakeToyVoice()), dressed(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer plain(MakeToyVoice(), settings), dressed(MakeToyVoice(), settings);
     const std::vector<int16_t> expected = RenderAll(plain, "_ 50\na 150 50 120\ns 90\n_ 50\n");
     const std::vector<int16_t> samples = RenderAll(
         dressed,
         ";casa\r\n_ 50\r\n\r\n  a\t150 50 120 ; the stressed vowel\r\n;\r\ns 90\r\n_ 50\r\n");
-    EXPECT_EQ(dressed.LastError(), DiphoneFault::kNone) << dressed.LastErrorText();
+    EXPECT_EQ(dressed.LastError().code, 0) << dressed.LastError().text;
     EXPECT_EQ(samples, expected);
 }
 
 TEST(DiphoneRenderer, SmallReadsReturnEverythingInPieces) {
     const std::string lines = "_ 30\na 200 20 130 90 180\ns 120\ni 150 50 140\n_ 30\n";
-    DiphoneRenderer whole(MakeToyVoice()), pieces(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer whole(MakeToyVoice(), settings), pieces(MakeToyVoice(), settings);
     const std::vector<int16_t> expected = RenderAll(whole, lines);
     for (const size_t chunk : {1u, 7u, 100u}) {
         pieces.Reset();
@@ -152,7 +161,8 @@ TEST(DiphoneRenderer, SmallReadsReturnEverythingInPieces) {
 TEST(DiphoneRenderer, StreamingLineByLineGivesTheSameSoundAsAllAtOnce) {
     const std::vector<std::string> lines = {"_ 40 0 120\n",   "a 180 50 150\n", "s 100\n",
                                             "i 140 80 190\n", "a 300 50 110\n", "_ 60\n"};
-    DiphoneRenderer whole(MakeToyVoice()), streamed(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer whole(MakeToyVoice(), settings), streamed(MakeToyVoice(), settings);
     std::string all;
     for (const std::string& line : lines)
         all += line;
@@ -164,19 +174,20 @@ TEST(DiphoneRenderer, StreamingLineByLineGivesTheSameSoundAsAllAtOnce) {
         // Half lines first: a line counts only once it is whole.
         streamed.Write(line.substr(0, 3));
         streamed.Write(line.substr(3));
-        while (const size_t got = streamed.Read(piece.data(), piece.size()))
+        while (const int got = streamed.Read(piece.data(), static_cast<int>(piece.size())))
             samples.insert(samples.end(), piece.begin(), piece.begin() + static_cast<long>(got));
     }
     before_flush = samples.size();
     streamed.Flush();
-    while (const size_t got = streamed.Read(piece.data(), piece.size()))
+    while (const int got = streamed.Read(piece.data(), static_cast<int>(piece.size())))
         samples.insert(samples.end(), piece.begin(), piece.begin() + static_cast<long>(got));
     EXPECT_GT(before_flush, 16u * 400);
     EXPECT_EQ(samples, expected);
 }
 
 TEST(DiphoneRenderer, UtterancesFollowEachOtherAndHashFlushes) {
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     const std::vector<int16_t> one = RenderAll(renderer, "a 100 50 150\n");
     renderer.Write("a 100 50 150\n#\na 100 50 150\n");
     const std::vector<int16_t> two = RenderAll(renderer, "");
@@ -190,38 +201,41 @@ TEST(DiphoneRenderer, BadLinesAreErrorsAndAreLeftOut) {
                          "a 100 50\n", "a 100 150 120\n", "a 100 50 0\n",
                          "a 1e400\n",  "a 99999999\n"};
     for (const char* line : bad) {
-        DiphoneRenderer renderer(MakeToyVoice());
-        renderer.SetNoError(true);
+        RenderSettings settings;
+        DiphoneRenderer renderer(MakeToyVoice(), settings);
+        settings.noError = true;
         const std::vector<int16_t> samples = RenderAll(renderer, std::string(line) + "i 100\n");
-        EXPECT_EQ(renderer.LastError(), DiphoneFault::kBadLine) << line;
+        EXPECT_EQ(renderer.LastError().code, MBR_ERROR_INPUT) << line;
         EXPECT_NEAR(static_cast<double>(samples.size()), 1600, 1) << line;
         renderer.Reset();
-        EXPECT_EQ(renderer.LastError(), DiphoneFault::kNone);
-        EXPECT_TRUE(renderer.LastErrorText().empty());
+        EXPECT_EQ(renderer.LastError().code, 0);
+        EXPECT_TRUE(renderer.LastError().text.empty());
     }
 }
 
 TEST(DiphoneRenderer, ResetForgetsWhatWasNotRead) {
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     renderer.Write("a 500 50 120\ni 500\n");
     renderer.Flush();
     int16_t piece[100];
-    EXPECT_EQ(renderer.Read(piece, 100), 100u);
+    EXPECT_EQ(renderer.Read(piece, 100), 100);
     renderer.Reset();
-    EXPECT_EQ(renderer.Read(piece, 100), 0u);
+    EXPECT_EQ(renderer.Read(piece, 100), 0);
     renderer.Write("a 10");  // no line end: nothing yet
-    EXPECT_EQ(renderer.Read(piece, 100), 0u);
+    EXPECT_EQ(renderer.Read(piece, 100), 0);
     renderer.Reset();
     renderer.Flush();
-    EXPECT_EQ(renderer.Read(piece, 100), 0u);
+    EXPECT_EQ(renderer.Read(piece, 100), 0);
 }
 
 TEST(DiphoneRenderer, EndlessLineWithoutLineEndIsRefusedNotKept) {
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     const std::string chunk(10000, 'a');
     for (int i = 0; i < 10; ++i)
         renderer.Write(chunk);
-    EXPECT_EQ(renderer.LastError(), DiphoneFault::kBadLine);
+    EXPECT_EQ(renderer.LastError().code, MBR_ERROR_INPUT);
     renderer.Reset();
     EXPECT_EQ(RenderAll(renderer, "a 100\n").size(), 1600u);
 }
@@ -229,7 +243,8 @@ TEST(DiphoneRenderer, EndlessLineWithoutLineEndIsRefusedNotKept) {
 TEST(DiphoneRenderer, RepeatedNoiseIsNotOneGrainOverAndOver) {
     // A fricative eight times as long as recorded: its grains must repeat, but not one grain
     // over and over, or the sound would turn into a buzz at the grain rate.
-    DiphoneRenderer renderer(MakeToyVoice());
+    RenderSettings settings;
+    DiphoneRenderer renderer(MakeToyVoice(), settings);
     const std::vector<int16_t> samples = RenderAll(renderer, "s 1000\n");
     const double buzz = MeasurePitch(Middle(samples, 16 * 300, 16 * 700));
     EXPECT_EQ(buzz, 0) << "a periodic sound at " << buzz << " Hz";

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "mbrola/diphone_renderer.h"
+#include "mbrola/diphone_voice.h"
 #include "mbrola/pipe_renderer.h"
 
 namespace mbrola {
@@ -16,12 +18,22 @@ bool AnyFile(std::string_view) {
     return true;
 }
 
+bool IsDiphoneVoice(std::string_view head) {
+    return head.starts_with(kDiphoneVoiceMagic);
+}
+
+std::unique_ptr<Renderer> OpenDiphoneVoice(const std::string& database,
+                                           const RenderSettings& settings, std::string& error) {
+    return DiphoneRenderer::Open(database, settings, error);
+}
+
 std::unique_ptr<Renderer> OpenPipe(const std::string& database, const RenderSettings& settings,
                                    std::string& error) {
     return PipeRenderer::Open("mbrola", database, settings, error);
 }
 
 constexpr RendererKind kRendererKinds[] = {
+    {"diphone voice", IsDiphoneVoice, OpenDiphoneVoice},
     {"mbrola program", AnyFile, OpenPipe},
 };
 

@@ -66,7 +66,7 @@ std::vector<int16_t> RenderAll(DiphoneRenderer& renderer, const std::string& tex
     renderer.Write(text);
     renderer.Flush();
     std::vector<int16_t> all, piece(chunk);
-    while (const size_t got = renderer.Read(piece.data(), piece.size()))
+    while (const int got = renderer.Read(piece.data(), static_cast<int>(piece.size())))
         all.insert(all.end(), piece.begin(), piece.begin() + static_cast<long>(got));
     return all;
 }
