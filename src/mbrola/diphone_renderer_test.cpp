@@ -134,6 +134,18 @@ TEST(DiphoneRenderer, PauseIsSilence) {
     EXPECT_TRUE(std::any_of(samples.begin() + 16 * 520, samples.end(), loud));
 }
 
+TEST(DiphoneRenderer, VolumeRatioScalesTheSamples) {
+    RenderSettings full, half;
+    half.volumeRatio = 0.5f;
+    DiphoneRenderer loud(MakeToyVoice(), full), soft(MakeToyVoice(), half);
+    const std::string lines = "a 200 50 140\ns 100\n";
+    const std::vector<int16_t> expected = RenderAll(loud, lines);
+    const std::vector<int16_t> samples = RenderAll(soft, lines);
+    ASSERT_EQ(samples.size(), expected.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_NEAR(samples[i], expected[i] / 2.0, 1) << i;
+}
+
 TEST(DiphoneRenderer, CommentsAndCrLfLinesGiveTheSameSound) {
     RenderSettings settings;
     DiphoneRenderer plain(MakeToyVoice(), settings), dressed(MakeToyVoice(), settings);
