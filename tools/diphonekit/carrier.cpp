@@ -39,7 +39,12 @@ Carrier MakeCarrier(const PhonemeEntry& left, const PhonemeEntry& right) {
         }
         c.left = c.phonemes.size();
         const bool voicing = !left.espeak_before_voiced.empty() && IsVoicedConsonant(right);
-        Add(c, voicing ? left.espeak_before_voiced : left.espeak, left.kind);
+        const bool coda = !left.espeak_coda.empty() && !right.IsVowelLike();
+        Add(c,
+            voicing ? left.espeak_before_voiced
+            : coda  ? left.espeak_coda
+                    : left.espeak,
+            left.kind);
     }
     if (right.kind != PhonemeKind::kPause) {
         c.right = c.phonemes.size();

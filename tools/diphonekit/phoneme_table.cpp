@@ -4,8 +4,11 @@
 //
 //   # text                                   comment
 //   (blank)                                  ignored
-//   SYMBOL ESPEAK KIND [voiced=MNEMONIC] ... one phoneme; KIND is pause, vowel, glide, stop,
-//                                            voiceless or voiced; words after it are examples
+//   SYMBOL ESPEAK KIND [OPTION]... ...    one phoneme; KIND is pause, vowel, glide, stop,
+//                                            voiceless or voiced; then the options, then
+//                                            examples
+//   voiced=MNEMONIC                          the mnemonic before a voiced consonant
+//   coda=MNEMONIC                            the mnemonic before a consonant or a pause
 //
 // Example: "s2 s voiceless voiced=z casca" records s2 as espeak-ng's s, and as its z before a
 // voiced consonant.
@@ -68,8 +71,15 @@ PhonemeTableResult ParsePhonemeTable(std::string_view text) {
                 {},
                 where +
                     "expected SYMBOL ESPEAK KIND (pause, vowel, glide, stop, voiceless, voiced)"};
-        if (words >> extra && extra.rfind("voiced=", 0) == 0)
-            entry.espeak_before_voiced = extra.substr(7);
+        while (words >> extra) {
+            if (extra.rfind("voiced=", 0) == 0) {
+                entry.espeak_before_voiced = extra.substr(7);
+            } else if (extra.rfind("coda=", 0) == 0) {
+                entry.espeak_coda = extra.substr(5);
+            } else {
+                break;
+            }
+        }
         if (result.table.Find(entry.symbol) != nullptr)
             return {{}, where + "\"" + entry.symbol + "\" twice"};
         if ((entry.kind == PhonemeKind::kPause) != (entry.symbol == "_"))

@@ -23,6 +23,7 @@ struct PhonemeEntry {
     std::string espeak;                // the mnemonic that records it: "E", "l^", "*"
     std::string espeak_before_voiced;  // instead of `espeak` before a voiced consonant, or empty
     PhonemeKind kind = PhonemeKind::kVoiced;
+    std::string espeak_coda;  // instead of `espeak` before a consonant or a pause, or empty
 
     bool IsVowelLike() const { return kind == PhonemeKind::kVowel || kind == PhonemeKind::kGlide; }
 };

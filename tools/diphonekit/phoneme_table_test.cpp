@@ -26,6 +26,7 @@ TEST(PhonemeTable, ShippedTableHoldsBr4sPhonemeSet) {
     }
     EXPECT_EQ(read.table.entries.size(), 38u);
     EXPECT_EQ(read.table.Find("s2")->espeak_before_voiced, "z");
+    EXPECT_EQ(read.table.Find("l")->espeak_coda, "l/");
     EXPECT_EQ(read.table.Find("p")->kind, PhonemeKind::kStop);
     // Every pair but pause to pause.
     EXPECT_EQ(AllDiphones(read.table).size(), 38u * 38u - 1);

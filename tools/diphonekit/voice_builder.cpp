@@ -115,8 +115,8 @@ std::string RecordPiece(EspeakRecorder& recorder, const PhonemeEntry& left,
 // The voice source, measured on a stressed a: the period from the slope of the marks of its
 // voiced stretch, the offset as their median distance from the pulses of that slope.
 Source MeasureSource(EspeakRecorder& recorder) {
-    const Carrier carrier =
-        MakeCarrier({"_", "_", "", PhonemeKind::kPause}, {"a", "a", "", PhonemeKind::kVowel});
+    const Carrier carrier = MakeCarrier({"_", "_", "", PhonemeKind::kPause, ""},
+                                        {"a", "a", "", PhonemeKind::kVowel, ""});
     const auto recording = recorder.RecordPhonemes(carrier.Text());
     if (!recording) return {};
     const int rate = static_cast<int>(recorder.SampleRate());
