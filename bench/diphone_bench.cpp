@@ -101,8 +101,13 @@ double Percentile(std::vector<double> values, double share) {
 
 // Where the renderer joins the diphone into a phoneme to the one out of it (see
 // diphone_renderer.cpp: the phoneme's halves in proportion to the recorded halves).
-std::vector<long> JoinsOf(const mbrola::DiphoneVoice& voice, const Utterance& u, int rate) {
-    std::vector<long> joins;
+struct Join {
+    long at = 0;
+    bool voiced = false;  // both diphones voiced where they meet
+};
+
+std::vector<Join> JoinsOf(const mbrola::DiphoneVoice& voice, const Utterance& u, int rate) {
+    std::vector<Join> joins;
     double start = 0;
     for (size_t i = 0; i < u.lines.size(); ++i) {
         const std::string before = i == 0 ? "_" : u.lines[i - 1].phoneme;
@@ -113,8 +118,10 @@ std::vector<long> JoinsOf(const mbrola::DiphoneVoice& voice, const Utterance& u,
         if (in != nullptr && out != nullptr && u.lines[i].phoneme != "_") {
             const double first = static_cast<double>(in->samples.size() - in->border);
             const double second = out->border;
+            const bool voiced = !in->marks.empty() && in->marks.back().voiced &&
+                                !out->marks.empty() && out->marks.front().voiced;
             if (first + second > 0)
-                joins.push_back(std::lround(start + length * first / (first + second)));
+                joins.push_back({std::lround(start + length * first / (first + second)), voiced});
         }
         start += length;
     }
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
     std::vector<double> pitch_errors, duration_errors, inside_steps;
     size_t targets = 0, missing = renderer.MissingCount();
     double largest_join = 0;
-    std::vector<double> join_steps;
+    std::vector<double> join_steps, local_ratios;
     const long reach = std::lround(1.5 * rate / voice->pitch_hz);
     for (size_t i = 0; i < corpus.size(); ++i) {
         const std::vector<int16_t>& x = sounds[i];
@@ -216,7 +223,24 @@ int main(int argc, char** argv) {
         }
         duration_errors.push_back(1000.0 * std::abs(static_cast<double>(x.size()) - start) / rate);
         std::vector<char> near_join(x.size(), 0);
-        for (const long j : JoinsOf(*voice, corpus[i], rate)) {
+        const auto largest_step = [&x](long from, long to) {
+            double step = 0;
+            from = std::max(1L, from);
+            to = std::min<long>(static_cast<long>(x.size()), to);
+            for (long n = from; n < to; ++n) {
+                step = std::max(step, std::abs(static_cast<double>(x[static_cast<size_t>(n)]) -
+                                               x[static_cast<size_t>(n - 1)]));
+            }
+            return step;
+        };
+        for (const Join& join : JoinsOf(*voice, corpus[i], rate)) {
+            const long j = join.at;
+            // A voiced join against the periods around it: a click would stand out of them.
+            const long period = std::lround(static_cast<double>(rate) / voice->pitch_hz);
+            const double around = std::max(largest_step(j - 3 * period, j - period),
+                                           largest_step(j + period, j + 3 * period));
+            if (join.voiced && around > 0)
+                local_ratios.push_back(largest_step(j - period / 2, j + period / 2) / around);
             double step = 0;
             for (long n = std::max(1L, j - reach);
                  n < std::min<long>(static_cast<long>(x.size()), j + reach); ++n) {
@@ -247,6 +271,13 @@ int main(int argc, char** argv) {
         "(99.9 %% of steps below %.0f); joins above that: %.2f %%\n",
         join_steps.size(), largest_join, Percentile(inside_steps, 1.0), threshold,
         join_steps.empty() ? 0.0 : 100 * above / static_cast<double>(join_steps.size()));
+    const double clicks = static_cast<double>(
+        std::count_if(local_ratios.begin(), local_ratios.end(), [](double r) { return r > 1.5; }));
+    std::printf(
+        "           voiced joins against the periods around them: largest %.2f times their "
+        "largest step, 99th percentile %.2f; joins above 1.5 times: %.2f %%\n",
+        Percentile(local_ratios, 1.0), Percentile(local_ratios, 0.99),
+        local_ratios.empty() ? 0.0 : 100 * clicks / static_cast<double>(local_ratios.size()));
     std::printf("missing:   %zu diphones asked for and missing\n", missing);
     return 0;
 }
