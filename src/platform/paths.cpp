@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -72,25 +73,61 @@ bool EntryExists(const std::string& native) {
     return ::lstat(native.c_str(), &info) == 0;
 }
 
-// The entry of `folder` whose name equals `name` (UTF-8) without regard to case; the smallest
-// such name when several differ only in case, so the choice does not depend on the directory
-// order. Empty when there is none.
-std::string FindNoCase(const std::string& folder, const std::string& windows_name) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    std::string best;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        const std::string as_cp1252 = Utf8ToCp1252(entry);
-        // Names with characters outside Windows-1252 have no Windows form to match.
-        if (Cp1252ToUtf8(as_cp1252) != entry) continue;
-        if (!EqualNoCase(as_cp1252, windows_name)) continue;
-        if (best.empty() || entry < best) best = entry;
-    }
-    return best;
+std::string UpperName(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper)
+        c = UpperCp1252(c);
+    return upper;
 }
 
+int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// A folder's modification time moves in ticks of the file system's clock, so a change made in
+// the same tick as a scan would leave it as it was. A scan is trusted later only when the
+// folder had last changed well before it.
+constexpr int64_t kSettleNs = 2'000'000'000;
+// Folders whose scans are kept at once; more are forgotten all together.
+constexpr size_t kMostListings = 64;
+
 }  // namespace
+
+// Of several names differing only in case, the smallest wins, so the choice does not depend on
+// the directory order. Names with characters outside Windows-1252 have no Windows form to match.
+std::string Paths::FindNoCase(const std::string& folder, const std::string& windows_name) const {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return {};
+    const int64_t modified = Nanoseconds(info.st_mtim);
+    auto listing = listings_.find(folder);
+    const bool current = listing != listings_.end() && listing->second.settled &&
+                         listing->second.modified == modified &&
+                         listing->second.device == static_cast<uint64_t>(info.st_dev) &&
+                         listing->second.inode == static_cast<uint64_t>(info.st_ino);
+    if (!current) {
+        if (listings_.size() >= kMostListings) listings_.clear();
+        Listing scan;
+        scan.modified = modified;
+        scan.device = static_cast<uint64_t>(info.st_dev);
+        scan.inode = static_cast<uint64_t>(info.st_ino);
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        scan.settled = Nanoseconds(now) - modified > kSettleNs;
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const std::string entry = it->path().filename().string();
+            const std::string as_cp1252 = Utf8ToCp1252(entry);
+            if (Cp1252ToUtf8(as_cp1252) != entry) continue;
+            std::string& best = scan.entries[UpperName(as_cp1252)];
+            if (best.empty() || entry < best) best = entry;
+        }
+        ++folderScans_;
+        listing = listings_.insert_or_assign(folder, std::move(scan)).first;
+    }
+    const auto found = listing->second.entries.find(UpperName(windows_name));
+    return found == listing->second.entries.end() ? std::string() : found->second;
+}
 
 Paths::Paths(std::map<char, std::string> drives) {
     for (const auto& [letter, folder] : drives) {

@@ -6,13 +6,19 @@
 //   "a\b.wav"      relative to the current directory of the current drive
 //   "D:b.wav"      relative to the current directory of drive D:
 //   "/" and "\"    both separate names; "." and ".." work as on Windows
-// Each name is matched without regard to case when the exact name does not exist.
+// Each name is matched without regard to case when the exact name does not exist. That match
+// scans the folder once; the scan is kept while the folder stays unchanged, so a name that is
+// missing (a character without a recording, asked for again and again) costs one stat of its
+// folder and not a scan. Not for use from several threads at once.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -52,14 +58,31 @@ class Paths {
     // GetWindowsDirectory: "C:\WINDOWS".
     std::string WindowsDirectory() const { return "C:\\WINDOWS"; }
 
+    // How many times a folder has been scanned for a name in another case (for tests).
+    size_t FolderScans() const { return folderScans_; }
+
   private:
+    // One folder's names for matching without regard to case, as it was when it was scanned.
+    struct Listing {
+        int64_t modified = 0;  // the folder's modification time, ns
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool settled = false;  // modified long enough before the scan to be trusted later
+        std::unordered_map<std::string, std::string> entries;  // upper-case name -> entry
+    };
+
     // The drive and the names of `path` made absolute; false for an empty path or an unmapped
     // drive.
     bool Resolve(std::string_view path, char& drive, std::vector<std::string>& names) const;
+    // The entry of native `folder` whose name equals `windows_name` without regard to case;
+    // empty when there is none.
+    std::string FindNoCase(const std::string& folder, const std::string& windows_name) const;
 
     std::map<char, std::string> drives_;
     std::map<char, std::string> current_;  // per drive, absolute without drive: "\tarvel"
     char currentDrive_ = 'C';
+    mutable std::unordered_map<std::string, Listing> listings_;  // native folder -> its names
+    mutable size_t folderScans_ = 0;
 };
 
 }  // namespace platform

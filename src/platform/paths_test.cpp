@@ -2,8 +2,10 @@
 // names found without regard to case, and the way back from native names.
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +92,35 @@ TEST_F(PathsTest, NativeNamesAreFoundWithoutRegardToCase) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(paths.ToNative(c.path), c.native);
     }
+}
+
+// A text of line ends asks for the same missing recording thousands of times: the folder is
+// scanned once while it stays as it was, and scanned again as soon as a file is added.
+TEST_F(PathsTest, AFolderIsScannedAgainOnlyWhenItChanges) {
+    const std::string folder = c_ + "/TARVEL/Som/Duplora";
+    const auto age_folder = [&folder] {
+        const struct timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), long_ago, 0), 0);
+    };
+    age_folder();
+    Paths paths = MakePaths();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(paths.ToNative("C:\\TARVEL\\Som\\Duplora\\_9.wav"), folder + "/_9.wav");
+        EXPECT_EQ(paths.ToNative("C:\\TARVEL\\Som\\Duplora\\acerto.WAV"), folder + "/ACERTO.wav");
+    }
+    EXPECT_EQ(paths.FolderScans(), 1u);
+
+    std::ofstream(folder + "/Ganhou.wav") << "x";
+    EXPECT_EQ(paths.ToNative("C:\\TARVEL\\Som\\Duplora\\GANHOU.WAV"), folder + "/Ganhou.wav");
+    // Changed just now, the folder is scanned on every lookup until its change is old enough
+    // not to hide a later one made in the same tick of the file system's clock.
+    std::ofstream(folder + "/Fim.wav") << "x";
+    EXPECT_EQ(paths.ToNative("C:\\TARVEL\\Som\\Duplora\\FIM.WAV"), folder + "/Fim.wav");
+    age_folder();
+    const size_t scans = paths.FolderScans();
+    EXPECT_EQ(paths.ToNative("C:\\TARVEL\\Som\\Duplora\\fim.wav"), folder + "/Fim.wav");
+    EXPECT_EQ(paths.ToNative("C:\\TARVEL\\Som\\Duplora\\fim.wav"), folder + "/Fim.wav");
+    EXPECT_EQ(paths.FolderScans(), scans + 1);
 }
 
 TEST_F(PathsTest, ExistenceTellsFilesFromFolders) {
