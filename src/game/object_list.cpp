@@ -10,6 +10,7 @@ namespace game {
 namespace {
 
 constexpr char kEndOfFile = 26;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool HasHighBytes(std::string_view bytes) {
     for (char c : bytes) {
@@ -18,13 +19,21 @@ bool HasHighBytes(std::string_view bytes) {
     return false;
 }
 
+// A line as the program holds it: UTF-8 converted when the line is valid UTF-8 with a byte
+// above 127, Windows-1252 as it stands otherwise.
+std::string DecodeLine(std::string_view line) {
+    if (HasHighBytes(line) && platform::IsValidUtf8(line)) return platform::Utf8ToCp1252(line);
+    return std::string(line);
+}
+
 }  // namespace
 
 // The object list file, as read here:
 //
-//   bytes      Windows-1252; or UTF-8 when the whole file is valid UTF-8 and has a byte above
-//              127 (then converted, characters without a Windows-1252 form, a BOM included,
-//              dropped)
+//   bytes      each line on its own: UTF-8 when the line is valid UTF-8 and has a byte above
+//              127 (then converted, characters without a Windows-1252 form dropped),
+//              Windows-1252 otherwise; so one stray byte garbles no other line
+//   BOM        the UTF-8 mark EF BB BF at the start of the file is dropped
 //   byte 26    (Ctrl+Z) ends the file; nothing after it is read
 //   line end   CR, LF, or CR LF as one end; a last line without an end still counts
 //   line       taken whole: no trimming, no comments; an empty line is an empty word
@@ -34,20 +43,16 @@ std::vector<std::string> ReadObjectLines(std::string_view bytes) {
     if (size_t stop = bytes.find(kEndOfFile); stop != std::string_view::npos) {
         bytes = bytes.substr(0, stop);
     }
-    std::string converted;
-    if (HasHighBytes(bytes) && platform::IsValidUtf8(bytes)) {
-        converted = platform::Utf8ToCp1252(bytes);
-        bytes = converted;
-    }
+    if (bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            lines.emplace_back(bytes.substr(start));
+            lines.push_back(DecodeLine(bytes.substr(start)));
             break;
         }
-        lines.emplace_back(bytes.substr(start, end - start));
+        lines.push_back(DecodeLine(bytes.substr(start, end - start)));
         start = end + 1;
         if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
     }

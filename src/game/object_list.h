@@ -23,8 +23,8 @@ struct ObjectList {
     std::vector<std::string> lines;  // Windows-1252, in file order (0-based here)
 };
 
-// Splits the file's bytes into lines (Windows-1252, or UTF-8 converted when the whole file is
-// valid UTF-8 with bytes above 127).
+// Splits the file's bytes into lines, each read as UTF-8 (converted) when it is valid UTF-8 with
+// bytes above 127, as Windows-1252 otherwise.
 std::vector<std::string> ReadObjectLines(std::string_view bytes);
 
 // Reads and checks the object list named by the Windows path `file`.

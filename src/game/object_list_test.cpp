@@ -39,7 +39,15 @@ TEST(ReadObjectLinesTest, SplitsDecodesAndStops) {
         {"Windows-1252 kept", "c\xe3o\nma\xe7\xe3", {"c\xe3o", "ma\xe7\xe3"}},
         {"UTF-8 converted", "c\xc3\xa3o\nma\xc3\xa7\xc3\xa3", {"c\xe3o", "ma\xe7\xe3"}},
         {"UTF-8 mark dropped", "\xef\xbb\xbfgato\r\nle\xc3\xa3o", {"gato", "le\xe3o"}},
-        {"UTF-8 only in part", "c\xc3\xa3o\nle\xe3o", {"c\xc3\xa3o", "le\xe3o"}},
+        {"each line decoded on its own",
+         "c\xc3\xa3o\nle\xe3o\r\nfog\xc3\xa3o",
+         {"c\xe3o", "le\xe3o", "fog\xe3o"}},
+        {"a stray byte spoils only its line",
+         "fog\xc3\xa3o\nx\xc3\n\xc3\xa9",
+         {"fog\xe3o", "x\xc3", "\xe9"}},
+        {"mark dropped before a Windows-1252 line",
+         "\xef\xbb\xbfle\xe3o\nc\xc3\xa3o",
+         {"le\xe3o", "c\xe3o"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadObjectLines(c.bytes), c.lines) << c.name;
