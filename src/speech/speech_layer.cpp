@@ -3,6 +3,7 @@
 // speech server or the built-in path speaks.
 #include "speech/speech_layer.h"
 
+#include <algorithm>
 #include <string>
 
 namespace speech {
@@ -28,6 +29,19 @@ long IntegerOr(const std::string& text, long fallback) {
 long LeadingInteger(const std::string& text) {
     bool valid = false;
     return ParseInteger(text, valid);
+}
+
+// Bounds of the synthesizer keys of one speed; a value outside is taken as the nearest bound,
+// so that no setting makes a pause of hours or a cut that plays a unit on into the next ones.
+//   CORTEFON, SOBRAFON                         0 to 65 535 samples (the longest a unit can be)
+//   INTERPAL                                   0 to 55 125 samples (5 seconds)
+//   PAUSAPONTO, PAUSAVIRG, PAUSADOISPONTOS     0 to 5 000 ms
+constexpr long kMostCut = 65535;
+constexpr long kMostGap = 55125;
+constexpr long kMostPauseMs = 5000;
+
+long Bounded(long value, long most) {
+    return std::clamp(value, 0L, most);
 }
 
 }  // namespace
@@ -125,17 +139,19 @@ void SpeechLayer::SetSynthParameters(int speed) {
     const std::string n = std::to_string(speed);
     auto read = [&](const char* key) { return config_.ReadConfig("SINTETIZADOR", key + n); };
     database_.SetBaseName(read("DIFONES").substr(0, 8));
-    const auto cortefon = static_cast<int32_t>(LeadingInteger(read("CORTEFON")));
-    const auto sobrafon = static_cast<int32_t>(IntegerOr(read("SOBRAFON"), 0));
-    const auto interpal = static_cast<int32_t>(IntegerOr(read("INTERPAL"), 0));
+    const auto cortefon = static_cast<int32_t>(Bounded(LeadingInteger(read("CORTEFON")), kMostCut));
+    const auto sobrafon = static_cast<int32_t>(Bounded(IntegerOr(read("SOBRAFON"), 0), kMostCut));
+    const auto interpal = static_cast<int32_t>(Bounded(IntegerOr(read("INTERPAL"), 0), kMostGap));
     const bool cortafala = IsSwitchOn(read("CORTAFALA"));
     const bool rapidinho = IsSwitchOn(read("RAPIDINHO"));
     database_.SetCutParameters(cortefon, sobrafon, interpal);
     player_.rateBoost = rapidinho;
     player_.periodDrop = cortafala;
-    state_.pauseFullStop = static_cast<int>(IntegerOr(read("PAUSAPONTO"), 250));
-    state_.pauseComma = static_cast<int>(IntegerOr(read("PAUSAVIRG"), 150));
-    state_.pauseColon = static_cast<int>(IntegerOr(read("PAUSADOISPONTOS"), 200));
+    state_.pauseFullStop =
+        static_cast<int>(Bounded(IntegerOr(read("PAUSAPONTO"), 250), kMostPauseMs));
+    state_.pauseComma = static_cast<int>(Bounded(IntegerOr(read("PAUSAVIRG"), 150), kMostPauseMs));
+    state_.pauseColon =
+        static_cast<int>(Bounded(IntegerOr(read("PAUSADOISPONTOS"), 200), kMostPauseMs));
 }
 
 void SpeechLayer::StartSpeech(int speed, std::string_view program_folder) {

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {250, 150, 200}},
         // CORTEFON takes the number before the first bad character; the others their
-        // defaults when invalid; a valid negative number is kept.
+        // defaults when invalid; a negative number is taken as 0.
         SynthCase{"InvalidNumbers",
                   "[SINTETIZADOR]\nCORTEFON3=12x\nSOBRAFON3=7y\nINTERPAL3=$1F\n"
                   "PAUSAPONTO3=abc\nPAUSAVIRG3=\nPAUSADOISPONTOS3=-60\n",
@@ -126,15 +126,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {"base ", "cut 12 0 31", "load"},
                   false,
                   false,
-                  {250, 150, -60}},
+                  {250, 150, 0}},
         SynthCase{"NegativeCut",
                   "[SINTETIZADOR]\nCORTEFON3=-30\nINTERPAL3=-5z\n",
                   3,
                   3,
-                  {"base ", "cut -30 0 0", "load"},
+                  {"base ", "cut 0 0 0", "load"},
                   false,
                   false,
                   {250, 150, 200}},
+        // No value makes a pause of hours or a cut that plays a unit on into the next ones.
+        SynthCase{"ValuesOutsideTheirRangeTakeTheNearestBound",
+                  "[SINTETIZADOR]\nCORTEFON3=-2147483648\nSOBRAFON3=2147483647\n"
+                  "INTERPAL3=2147483647\nPAUSAPONTO3=2147483647\nPAUSAVIRG3=5001\n"
+                  "PAUSADOISPONTOS3=-2147483648\n",
+                  3,
+                  3,
+                  {"base ", "cut 0 65535 55125", "load"},
+                  false,
+                  false,
+                  {5000, 5000, 0}},
+        SynthCase{"ValuesAtTheirBoundsAreKept",
+                  "[SINTETIZADOR]\nCORTEFON3=65535\nSOBRAFON3=0\nINTERPAL3=55125\n"
+                  "PAUSAPONTO3=5000\nPAUSAVIRG3=0\nPAUSADOISPONTOS3=5000\n",
+                  3,
+                  3,
+                  {"base ", "cut 65535 0 55125", "load"},
+                  false,
+                  false,
+                  {5000, 0, 5000}},
         SynthCase{"SwitchesOff",
                   "[SINTETIZADOR]\nCORTAFALA3=Nao\nRAPIDINHO3=n\n",
                   3,
