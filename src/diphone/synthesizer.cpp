@@ -69,6 +69,21 @@ int CompareNames(const uint8_t* a, size_t a_size, std::string_view b) {
     return a_size < b.size() ? -1 : 1;
 }
 
+// A unit name for a message: bytes outside printable ASCII written as \xNN.
+std::string ShownName(const std::string& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte >= 32 && byte < 127) {
+            shown += c;
+        } else {
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return shown;
+}
+
 // The pause that a punctuation token stands for, 0 for any other token.
 int32_t PunctuationPause(const std::string& token) {
     if (token.size() != 2 || token[0] != '_') return 0;
@@ -101,6 +116,7 @@ Synthesizer::~Synthesizer() {
 // and of the letters folder's drive are put back whatever happens.
 int Synthesizer::LoadSynthesizer() {
     CloseSynthesizer();
+    missingPath_.clear();
     lettersFolder_ = WithBackslash(
         profile_.GetString(kConfigFile, "TRADUTOR", "dirLetras", kDefaultLetters, kConfigBuffer));
     const std::string saved = paths_.CurrentDirectory();
@@ -113,9 +129,11 @@ int Synthesizer::LoadSynthesizer() {
     paths_.SetCurrentDirectory(saved);
     if (opened != 0) return opened;
 
-    if (!tables_.LoadTranslatorRules(paths_.ToNative(diphoneFolder_ + "regras.rgr"))) return 2;
-    if (!tables_.LoadTranslatorExceptions(paths_.ToNative(diphoneFolder_ + "portug.exc"))) {
-        return 2;
+    const std::string rules = diphoneFolder_ + "regras.rgr";
+    if (!tables_.LoadTranslatorRules(paths_.ToNative(rules))) return Missing(rules, 2);
+    const std::string exceptions = diphoneFolder_ + "portug.exc";
+    if (!tables_.LoadTranslatorExceptions(paths_.ToNative(exceptions))) {
+        return Missing(exceptions, 2);
     }
     output_.assign(kOutputBufferSize, 0);
     writePos_ = kHeaderSize;
@@ -134,23 +152,61 @@ int Synthesizer::LoadSynthesizer() {
 //
 // Data file `baseName`.DIF: the units' samples one after another, no header.
 int Synthesizer::OpenDatabase() {
-    if (!paths_.SetCurrentDirectory(lettersFolder_)) return 1;
+    if (!paths_.SetCurrentDirectory(lettersFolder_)) return Missing(lettersFolder_, 1);
     diphoneFolder_ = WithBackslash(
         profile_.GetString(kConfigFile, "TRADUTOR", "DIRDIFONES", kDefaultUnits, kConfigBuffer));
-    if (!paths_.SetCurrentDirectory(diphoneFolder_)) return 1;
+    if (!paths_.SetCurrentDirectory(diphoneFolder_)) return Missing(diphoneFolder_, 1);
 
-    if (!platform::ReadDataFile(paths_.ToNative(diphoneFolder_ + baseName + ".IND"), index_))
-        return 1;
+    const std::string index = diphoneFolder_ + baseName + ".IND";
+    if (!platform::ReadDataFile(paths_.ToNative(index), index_)) return Missing(index, 1);
     const size_t records = index_.size() / kRecordSize;
     recordCount_ = static_cast<int32_t>(std::min<size_t>(records, INT32_MAX));
 
-    data_ = platform::OpenDataFile(paths_.ToNative(diphoneFolder_ + baseName + ".DIF"));
-    if (!data_) return 1;
+    const std::string data = diphoneFolder_ + baseName + ".DIF";
+    data_ = platform::OpenDataFile(paths_.ToNative(data));
+    if (!data_) return Missing(data, 1);
     if (std::fseek(data_.get(), 0, SEEK_END) == 0) {
         const long size = std::ftell(data_.get());
         dataSize_ = size > 0 ? static_cast<uint64_t>(size) : 0;
     }
     return 0;
+}
+
+int Synthesizer::Missing(const std::string& path, int code) {
+    // Named as it was asked for when its drive is not mapped, so the name is never lost.
+    const std::string absolute = paths_.Absolute(path);
+    missingPath_ = absolute.empty() ? path : absolute;
+    return code;
+}
+
+std::string Synthesizer::DatabaseFault() const {
+    if (!loaded_) return "the voice is not loaded";
+    const std::string index = paths_.Absolute(diphoneFolder_ + baseName + ".IND");
+    if (recordCount_ == 0) return index + " holds no units";
+    if (const size_t rest = index_.size() % kRecordSize; rest != 0) {
+        return index + " ends in a part of " + std::to_string(rest) + " bytes, not a whole record";
+    }
+    std::string previous;
+    for (int32_t i = 0; i < recordCount_; ++i) {
+        const uint8_t* r = index_.data() + static_cast<size_t>(i) * kRecordSize;
+        const std::string where = index + ", record " + std::to_string(i + 1);
+        if (r[0] == 0 || r[0] > kRecordNameCapacity) {
+            return where + ": a name of " + std::to_string(r[0]) + " characters (1 to 8)";
+        }
+        const std::string name(reinterpret_cast<const char*>(r + 1), r[0]);
+        if (i > 0 && CompareNames(r + 1, r[0], previous) <= 0) {
+            return where + " (" + ShownName(name) + ") does not come after " + ShownName(previous) +
+                   ": the index is not sorted by name";
+        }
+        const uint32_t length = wave::ReadLe16(r + 9);
+        const uint32_t offset = wave::ReadLe32(r + 11);
+        if (offset > dataSize_ || length > dataSize_ - offset) {
+            return where + " (" + ShownName(name) + ") reaches past the end of the data file (" +
+                   std::to_string(dataSize_) + " bytes)";
+        }
+        previous = name;
+    }
+    return {};
 }
 
 void Synthesizer::CloseSynthesizer() {

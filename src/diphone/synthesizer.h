@@ -59,6 +59,14 @@ class Synthesizer {
     // The letters folder read at loading ("c:\tarvel\som\letras\" by default), a Windows path.
     const std::string& LettersFolder() const { return lettersFolder_; }
     bool Loaded() const { return loaded_; }
+    // What the last LoadSynthesizer looked for and could not open or load, as an absolute
+    // Windows path ("C:\tarvel\som\difones\DUPLORA.IND"); empty after a load that succeeded.
+    const std::string& MissingPath() const { return missingPath_; }
+    // What is wrong with the loaded unit database, for the tools of voice authors: empty when
+    // the index holds units, each named by 1 to 8 characters, sorted, and inside the data file.
+    // The program speaks from a database as it stands (a unit it cannot find falls back to
+    // smaller ones, and at last to noise), so a broken one is heard only as noise.
+    std::string DatabaseFault() const;
 
     // When set, every unit played is appended to `events`; nullptr stops the reports.
     void SetUnitObserver(std::vector<UnitEvent>* events) { unitEvents_ = events; }
@@ -70,6 +78,8 @@ class Synthesizer {
     };
 
     int OpenDatabase();
+    // Notes `path` as what could not be opened and returns `code`.
+    int Missing(const std::string& path, int code);
     size_t ReadToken(std::string_view phonetic, size_t pos, std::string& token,
                      bool spell_punctuation);
     void SynthesizeToken(const std::string& token, double scale);
@@ -90,6 +100,7 @@ class Synthesizer {
     RuleTables tables_;
     std::string lettersFolder_;
     std::string diphoneFolder_;
+    std::string missingPath_;
     int32_t cortefon_ = 400;
     int32_t sobrafon_ = 0;
     int32_t interpal_ = 100;

@@ -28,6 +28,7 @@ struct LoadCase {
     const char* name;
     std::function<void(VoiceFixture&)> setup;
     int result;
+    std::string missing;  // what the load names as not found
 };
 
 class Loading : public ::testing::TestWithParam<LoadCase>, public VoiceFixture {};
@@ -47,6 +48,7 @@ TEST_P(Loading, GivesItsResultAndPutsTheFoldersBack) {
 
     EXPECT_EQ(Load(), GetParam().result);
     EXPECT_EQ(synth.Loaded(), GetParam().result == 0);
+    EXPECT_EQ(synth.MissingPath(), GetParam().missing);
     EXPECT_EQ(paths.CurrentDirectory(), "C:\\tarvel");
     EXPECT_EQ(paths.CurrentDirectoryOf('D'), "D:\\sub");
 }
@@ -58,30 +60,37 @@ void RemoveUnitsFile(VoiceFixture& f, const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Loading,
     ::testing::Values(
-        LoadCase{"Loaded", [](VoiceFixture&) {}, 0},
+        LoadCase{"Loaded", [](VoiceFixture&) {}, 0, ""},
         LoadCase{
             "LettersFolderMissing",
-            [](VoiceFixture& f) { std::filesystem::remove(f.drive.Path() + "/drive-d/letras"); },
-            1},
+            [](VoiceFixture& f) { std::filesystem::remove(f.drive.Path() + "/drive-d/letras"); }, 1,
+            "D:\\letras"},
         LoadCase{"UnitsFolderMissing",
                  [](VoiceFixture& f) {
                      f.drive.Write("WINDOWS/KORVAL.INI",
                                    "[TRADUTOR]\ndirLetras=D:\\letras\nDIRDIFONES=C:\\nada\n");
                  },
-                 1},
-        LoadCase{"IndexMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "DIFONES2.IND"); }, 1},
-        LoadCase{"DataMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "DIFONES2.DIF"); }, 1},
-        LoadCase{"BaseNameWithoutFiles", [](VoiceFixture& f) { f.synth.baseName = "VOZ"; }, 1},
+                 1, "C:\\nada"},
+        LoadCase{"IndexMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "DIFONES2.IND"); }, 1,
+                 "C:\\tarvel\\som\\difones\\DIFONES2.IND"},
+        LoadCase{"DataMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "DIFONES2.DIF"); }, 1,
+                 "C:\\tarvel\\som\\difones\\DIFONES2.DIF"},
+        LoadCase{"BaseNameWithoutFiles", [](VoiceFixture& f) { f.synth.baseName = "VOZ"; }, 1,
+                 "C:\\tarvel\\som\\difones\\VOZ.IND"},
+        // Without KORVAL.INI the base name is empty and the index is named by its extension.
+        LoadCase{"EmptyBaseName", [](VoiceFixture& f) { f.synth.baseName = ""; }, 1,
+                 "C:\\tarvel\\som\\difones\\.IND"},
         LoadCase{"OtherBaseName",
                  [](VoiceFixture& f) {
                      f.synth.baseName = "DIFONES4";
                      f.WriteDatabase(SomeUnits(), "DIFONES4");
                      RemoveUnitsFile(f, "DIFONES2.IND");
                  },
-                 0},
-        LoadCase{"RulesMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "regras.rgr"); }, 2},
-        LoadCase{"ExceptionsMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "portug.exc"); },
-                 2}),
+                 0, ""},
+        LoadCase{"RulesMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "regras.rgr"); }, 2,
+                 "C:\\tarvel\\som\\difones\\regras.rgr"},
+        LoadCase{"ExceptionsMissing", [](VoiceFixture& f) { RemoveUnitsFile(f, "portug.exc"); }, 2,
+                 "C:\\tarvel\\som\\difones\\portug.exc"}),
     CaseName<LoadCase>);
 
 class VoiceLoad : public ::testing::Test, public VoiceFixture {};
@@ -150,6 +159,46 @@ TEST_F(VoiceLoad, EmptyIndexLoadsAndEveryUnitIsMissing) {
     EXPECT_EQ(Events(), "$KA=missing $K=missing $A=missing");
     EXPECT_EQ(Played().size(), 600u);  // two short units of noise
 }
+
+// A broken database loads and is heard as noise; the voice authors' tools ask what is wrong.
+struct FaultCase {
+    const char* name;
+    std::string index;
+    size_t dataSize;
+    std::string fault;  // empty: nothing wrong
+};
+
+class DatabaseFaults : public ::testing::TestWithParam<FaultCase>, public VoiceFixture {};
+
+TEST_P(DatabaseFaults, AreNamedWithTheRecord) {
+    WriteUnitsFile("DIFONES2.IND", GetParam().index);
+    WriteUnitsFile("DIFONES2.DIF", std::string(GetParam().dataSize, 'x'));
+    ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(synth.DatabaseFault(), GetParam().fault);
+}
+
+const std::string kIndex = "C:\\tarvel\\som\\difones\\DIFONES2.IND";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatabaseFaults,
+    ::testing::Values(
+        FaultCase{"Sound", IndexRecord("$A", 10, 0) + IndexRecord("$KA", 10, 10), 20, ""},
+        FaultCase{"Empty", "", 20, kIndex + " holds no units"},
+        FaultCase{"TrailingPart", IndexRecord("$A", 10, 0) + "$E", 20,
+                  kIndex + " ends in a part of 2 bytes, not a whole record"},
+        FaultCase{"NameTooLong", IndexRecord("$A", 10, 0) + IndexRecord("$E", 10, 0, 9), 20,
+                  kIndex + ", record 2: a name of 9 characters (1 to 8)"},
+        FaultCase{"NotSorted", IndexRecord("$KA", 10, 0) + IndexRecord("$A", 10, 0), 20,
+                  kIndex + ", record 2 ($A) does not come after $KA: the index is not sorted "
+                           "by name"},
+        FaultCase{"Twice", IndexRecord("$A", 10, 0) + IndexRecord("$A", 10, 0), 20,
+                  kIndex + ", record 2 ($A) does not come after $A: the index is not sorted "
+                           "by name"},
+        FaultCase{"PastTheData", IndexRecord("$A", 10, 0) + IndexRecord("$\x7f", 10, 15), 20,
+                  kIndex + ", record 2 ($\\x7F) reaches past the end of the data file (20 bytes)"},
+        FaultCase{"EmptyData", IndexRecord("$A", 10, 0), 0,
+                  kIndex + ", record 1 ($A) reaches past the end of the data file (0 bytes)"}),
+    CaseName<FaultCase>);
 
 // Letter files ---------------------------------------------------------------------------
 

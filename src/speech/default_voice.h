@@ -29,6 +29,7 @@ class DefaultVoice : public VoiceDatabase, public PhoneticVoice {
     int LoadSynthesizer() override { return synthesizer_.LoadSynthesizer(); }
     void CloseSynthesizer() override { synthesizer_.CloseSynthesizer(); }
     std::string LettersFolder() const override { return synthesizer_.LettersFolder(); }
+    std::string MissingPath() const override { return synthesizer_.MissingPath(); }
 
     // PhoneticVoice
     std::string TranslateText(std::string_view text) override;

@@ -165,6 +165,12 @@ void SpeechLayer::StartSpeech(int speed, std::string_view program_folder) {
     if (result != 0) {
         console_.Out().WriteLine("Erro de inicializa\xE7\xE3o: " + std::to_string(result));
         console_.Out().WriteLine("Banco de dados de voz: " + database_.BaseName());
+        // The two lines above do not say what is missing; a player needs the name to mend it.
+        console_.Out().WriteLine("N\xE3o foi poss\xEDvel abrir: " + database_.MissingPath());
+        if (!config_.Profile().FileExists(kIniFile)) {
+            console_.Out().WriteLine("Configura\xE7\xE3o n\xE3o encontrada: " +
+                                     paths_.WindowsDirectory() + "\\" + kIniFile);
+        }
         database_.CloseSynthesizer();
         console_.ReadInputLine();
         console_.CloseConsoleAndExit();

@@ -312,6 +312,7 @@ TEST_P(StartFailure, ShowsTheCodeAndTheBaseNameAndEndsAfterEnter) {
     SpeechRig rig;
     rig.WriteIni("[SINTETIZADOR]\nDIFONES3=FALTANDO\n[TRADUTOR]\nSAPI=S\n");
     rig.database.loadResult = GetParam();
+    rig.database.missingPath = "C:\\tarvel\\som\\difones\\FALTANDO.IND";
     rig.vb.Script().WhenScreenShows("Banco de dados").AfterMs(3000).Type("\n");
     bool returned = false;
     const auto result = rig.Run([&] {
@@ -323,12 +324,27 @@ TEST_P(StartFailure, ShowsTheCodeAndTheBaseNameAndEndsAfterEnter) {
     EXPECT_GE(rig.NowMs(), 3000u);  // it waited for Enter
     EXPECT_EQ(rig.ScreenRow(0), "Erro de inicializa\xE7\xE3o: " + std::to_string(GetParam()));
     EXPECT_EQ(rig.ScreenRow(1), "Banco de dados de voz: FALTANDO");
+    EXPECT_EQ(rig.ScreenRow(2),
+              "N\xE3o foi poss\xEDvel abrir: C:\\tarvel\\som\\difones\\FALTANDO.IND");
+    EXPECT_EQ(rig.ScreenRow(3), "");  // KORVAL.INI is there
     // The synthesizer is closed; no server is started and nothing is spoken.
     EXPECT_EQ(rig.calls, (Labels{"base FALTANDO", "cut 0 0 0", "load", "synth close"}));
     EXPECT_TRUE(rig.vb.WaveOut().Blocks().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, StartFailure, ::testing::Values(1, 2));
+
+// Without KORVAL.INI the base name is empty: the lines say which file was not there.
+TEST(SpeechStartFailure, NamesAMissingConfiguration) {
+    SpeechRig rig;
+    rig.database.loadResult = 1;
+    rig.database.missingPath = "C:\\tarvel\\som\\difones\\.IND";
+    rig.vb.Script().WhenScreenShows("Banco de dados").Type("\n");
+    rig.Run([&] { rig.layer.StartSpeech(3, ""); });
+    EXPECT_EQ(rig.ScreenRow(1), "Banco de dados de voz:");  // rows lose trailing blanks
+    EXPECT_EQ(rig.ScreenRow(2), "N\xE3o foi poss\xEDvel abrir: C:\\tarvel\\som\\difones\\.IND");
+    EXPECT_EQ(rig.ScreenRow(3), "Configura\xE7\xE3o n\xE3o encontrada: C:\\WINDOWS\\KORVAL.INI");
+}
 
 // ---- Shut-down ----
 

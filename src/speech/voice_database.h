@@ -18,6 +18,9 @@ class VoiceDatabase {
     virtual void CloseSynthesizer() = 0;
     // The character folder (a Windows path ending in "\"), known once loaded.
     virtual std::string LettersFolder() const = 0;
+    // What the last load looked for and could not open, as a Windows path; empty after a load
+    // that succeeded.
+    virtual std::string MissingPath() const = 0;
 };
 
 }  // namespace speech

@@ -90,8 +90,11 @@ int CoverageCommand(const Arguments& args, Context& context) {
     }
 
     diphone::RuleTables tables;
-    if (!LoadRuleFiles(ChooseRuleFiles(GamePaths(context.drives), line), tables, error)) {
-        return Fail(context, error, kExitNoFile);
+    const RuleFiles files = ChooseRuleFiles(GamePaths(context.drives), line);
+    if (!LoadRuleFiles(files, tables, error)) return Fail(context, error, kExitNoFile);
+    // Spelled letter by letter from recorded characters, every word would count as covered.
+    if (!HasRules(tables)) {
+        return Fail(context, "the rule file " + files.rules + " holds no rules", kExitNoFile);
     }
     VoiceSession session(context.drives);
     if (!session.Start(error))

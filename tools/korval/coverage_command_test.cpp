@@ -56,5 +56,16 @@ TEST(CoverageCommand, EmptyListAndErrors) {
     EXPECT_EQ(drive.Run({"coverage", empty, empty}), kExitUsage);
 }
 
+// Without rules every word is spelled from recorded characters and would count as covered.
+TEST(CoverageCommand, RefusesARuleFileWithoutRules) {
+    TestDrive drive;
+    drive.WriteVoice({MakeUnit("$KAZA", 800)});
+    const std::string list = drive.Write("lista.txt", "casa\n");
+    const std::string rules = drive.Write("vazia.rgr", "; nada aqui\n\n");
+    EXPECT_EQ(drive.Run({"coverage", "--rules", rules, list}), kExitNoFile);
+    EXPECT_NE(drive.Err().find("vazia.rgr holds no rules"), std::string::npos) << drive.Err();
+    EXPECT_EQ(drive.Out(), "");
+}
+
 }  // namespace
 }  // namespace korval

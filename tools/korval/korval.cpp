@@ -21,7 +21,8 @@ constexpr const char* kUsage =
     "  coverage [--rules FILE] [--exceptions FILE] WORDLIST\n"
     "      how many words of the list the unit database speaks without a missing unit\n"
     "--drive DIR maps drive C: to DIR (default: KORVAL_DRIVE_C, else the drive folder beside\n"
-    "korval). FILE and WORDLIST are paths of this system; TEXT is UTF-8 or Windows-1252.\n";
+    "korval). FILE and WORDLIST are paths of this system; TEXT is UTF-8 or Windows-1252.\n"
+    "\"--\" ends a command's options: a TEXT after it may begin with \"--\".\n";
 
 struct Command {
     const char* name;

@@ -19,7 +19,8 @@ namespace korval {
 // Exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;    // unknown command, bad option or argument
-constexpr int kExitNoFile = 2;   // a file the command needs is missing, or the voice did not load
+constexpr int kExitNoFile = 2;   // a file the command needs is missing or broken, or the voice
+                                 // did not load
 constexpr int kExitNoSound = 3;  // the sound could not be played or written
 
 struct Context {

@@ -29,15 +29,21 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
 }  // namespace
 
 int NumbersCommand(const Arguments& args, Context& context) {
-    if (args.empty()) return Fail(context, "numbers: give one or more numbers", kExitUsage);
     std::vector<uint64_t> numbers;
+    bool options_end = false;
     for (const std::string& arg : args) {
+        // Like every command, numbers takes "--" as the end of options, though it has none.
+        if (arg == "--" && !options_end) {
+            options_end = true;
+            continue;
+        }
         uint64_t n = 0;
         if (!ParseNumber(arg, n)) {
             return Fail(context, "not a number from 0 to 999999999999999: " + arg, kExitUsage);
         }
         numbers.push_back(n);
     }
+    if (numbers.empty()) return Fail(context, "numbers: give one or more numbers", kExitUsage);
     for (uint64_t n : numbers)
         context.out << TerminalText(speech::NumberWords(n)) << '\n';
     return kExitOk;

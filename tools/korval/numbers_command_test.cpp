@@ -34,6 +34,9 @@ TEST(NumbersCommand, RefusesWhatIsNotANumberItCanSay) {
     }
     TestDrive drive;
     EXPECT_EQ(drive.Run({"numbers"}), kExitUsage);
+    EXPECT_EQ(drive.Run({"numbers", "--"}), kExitUsage);
+    EXPECT_EQ(drive.Run({"numbers", "--", "5"}), kExitOk) << drive.Err();
+    EXPECT_EQ(drive.Out(), "cinco\n");
 }
 
 }  // namespace

@@ -44,4 +44,11 @@ bool LoadRuleFiles(const RuleFiles& files, diphone::RuleTables& tables, std::str
     return true;
 }
 
+bool HasRules(const diphone::RuleTables& tables) {
+    for (int key = 32; key < 32 + diphone::kListCount; ++key) {
+        if (tables.List(static_cast<unsigned char>(key)) != nullptr) return true;
+    }
+    return false;
+}
+
 }  // namespace korval

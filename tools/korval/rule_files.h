@@ -21,5 +21,7 @@ RuleFiles ChooseRuleFiles(const platform::Paths& paths, const CommandLine& line)
 
 // Loads both files into `tables`; false with a message that names the file that did not load.
 bool LoadRuleFiles(const RuleFiles& files, diphone::RuleTables& tables, std::string& error);
+// Whether any rule was loaded: without rules every word is spelled letter by letter.
+bool HasRules(const diphone::RuleTables& tables);
 
 }  // namespace korval

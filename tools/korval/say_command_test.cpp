@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "korval/command_line.h"
@@ -85,6 +86,45 @@ TEST(SayCommand, ReportsFailures) {
     EXPECT_EQ(drive.Run({"say", "--wav", drive.Path() + "/sem/pasta/x.wav", "casa"}), kExitNoSound);
     EXPECT_NE(drive.Err().find("cannot write"), std::string::npos);
     EXPECT_EQ(drive.Run({"say", "--wav", drive.Path() + "/x.wav"}), kExitUsage);
+}
+
+// A database the game would only play as noise is refused with what is wrong, and nothing is
+// written.
+TEST(SayCommand, RefusesABrokenUnitDatabase) {
+    struct Case {
+        const char* name;
+        std::string index, data, fault;
+    };
+    const Case cases[] = {
+        {"empty index", "", std::string(800, 'x'), "TESTE.IND holds no units"},
+        {"random index",
+         std::string("\x93\x17\xfe\x00\x41\x8c\x02\x5a\x11\x99\x07\x30\xee\x01\x64", 15),
+         std::string(800, 'x'), "a name of 147 characters"},
+        {"empty data", diphone::testing::IndexRecord("$KAZA", 800, 0), "",
+         "reaches past the end of the data file (0 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrive drive;
+        drive.WriteVoice({MakeUnit("$KAZA", 800)});
+        drive.voice.WriteUnitsFile("TESTE.IND", c.index);
+        drive.voice.WriteUnitsFile("TESTE.DIF", c.data);
+        const std::string wav = drive.Path() + "/fala.wav";
+        EXPECT_EQ(drive.Run({"say", "--wav", wav, "casa"}), kExitNoFile);
+        EXPECT_NE(drive.Err().find(c.fault), std::string::npos) << drive.Err();
+        EXPECT_FALSE(std::filesystem::exists(wav));
+        EXPECT_EQ(drive.Run({"units", "casa"}), kExitNoFile);
+        EXPECT_NE(drive.Err().find(c.fault), std::string::npos) << drive.Err();
+    }
+}
+
+TEST(SayCommand, TakesATextBeginningWithDashesAfterTheEndOfOptions) {
+    TestDrive drive;
+    drive.WriteVoice({MakeUnit("$KAZA", 800)});
+    const std::string wav = drive.Path() + "/fala.wav";
+    EXPECT_EQ(drive.Run({"say", "--wav", wav, "--", "--casa"}), kExitOk) << drive.Err();
+    EXPECT_EQ(drive.Run({"say", "--wav", wav, "--casa"}), kExitUsage);
+    EXPECT_NE(drive.Err().find("unknown option --casa"), std::string::npos) << drive.Err();
 }
 
 }  // namespace

@@ -23,9 +23,14 @@ bool VoiceSession::Start(std::string& error) {
             started = true;
         },
         false);
-    if (started && !run.stalled && run.exitCode == -1) return true;
-    error = ScreenText(program_.console);
-    if (error.empty()) error = "the voice did not start\n";
+    if (!started || run.stalled || run.exitCode != -1) {
+        error = ScreenText(program_.console);
+        if (error.empty()) error = "the voice did not start\n";
+        return false;
+    }
+    const std::string fault = program_.voice.Synthesizer().DatabaseFault();
+    if (fault.empty()) return true;
+    error = "the unit database is broken: " + TerminalText(fault) + "\n";
     return false;
 }
 

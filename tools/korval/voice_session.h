@@ -33,8 +33,10 @@ class VoiceSession {
     VoiceSession(const VoiceSession&) = delete;
     VoiceSession& operator=(const VoiceSession&) = delete;
 
-    // StartSpeech as the game calls it. False when the voice does not load; `error` then holds
-    // the lines the program showed (UTF-8, one a line).
+    // StartSpeech as the game calls it. False when the voice does not load, `error` then holding
+    // the lines the program showed (UTF-8, one a line), or when its unit database is broken (an
+    // empty or unsorted index, units past the end of the data), which the game would only
+    // play as noise.
     bool Start(std::string& error);
 
     // Speaks `text` (Windows-1252) through the speech layer onto the virtual device and returns

@@ -33,6 +33,7 @@ class SilentVoice : public speech::VoiceDatabase, public speech::PhoneticVoice {
     int LoadSynthesizer() override { return 0; }
     void CloseSynthesizer() override {}
     std::string LettersFolder() const override { return "C:\\tarvel\\som\\letras\\"; }
+    std::string MissingPath() const override { return {}; }
 
     std::string TranslateText(std::string_view text) override { return std::string(text); }
     void SpeakPhonetic(std::string_view phonetic, bool spell_punctuation) override;

@@ -61,9 +61,11 @@ class FakeDatabase : public VoiceDatabase {
     int LoadSynthesizer() override;
     void CloseSynthesizer() override { calls_.push_back("synth close"); }
     std::string LettersFolder() const override { return lettersFolder; }
+    std::string MissingPath() const override { return missingPath; }
 
     int loadResult = 0;
     std::string lettersFolder = "C:\\tarvel\\som\\letras\\";
+    std::string missingPath;
 
   private:
     std::vector<std::string>& calls_;
