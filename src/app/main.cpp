@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/tty/tty_front_end.h"
+#include "servers/installed_engines.h"
 
 namespace {
 
@@ -29,7 +30,15 @@ std::map<char, std::string> Drives() {
     return platform::Paths::DrivesFromEnvironment(platform::Paths::InstalledDriveC());
 }
 
-[[noreturn]] void RunGame(const app::Backend& backend) {
+// The speech servers a player has installed.
+servers::EngineFactory InstalledEngines() {
+    return [](console::Console& console) {
+        return std::make_unique<servers::InstalledEngines>(console);
+    };
+}
+
+[[noreturn]] void RunGame(app::Backend backend) {
+    backend.engines = InstalledEngines();
     app::Program program(backend, Drives());
     program.game.RunGame();
 }

@@ -29,6 +29,14 @@ console::Appearance ConsoleAppearance(const platform::Profile& profile, platform
     return look;
 }
 
+std::unique_ptr<servers::EngineSet> MakeEngines(const servers::EngineFactory& factory,
+                                                console::Console& console) {
+    if (factory) {
+        if (auto made = factory(console)) return made;
+    }
+    return std::make_unique<servers::AbsentEngines>();
+}
+
 }  // namespace
 
 std::string StartFolder(const platform::Paths& paths) {
@@ -50,6 +58,10 @@ Program::Program(const Backend& backend, std::map<char, std::string> drives)
       player(console, backend.waveOut, paths),
       config(paths, profile, paths.CurrentDirectory()),
       voice(paths, profile),
+      engines(MakeEngines(backend.engines, console)),
+      sapi5(console, paths, engines->Sapi5()),
+      sapi54(console, paths, engines->Sapi54()),
+      sapi4(console, paths, player, engines->Sapi4()),
       server(console, servers::ServerAdapters{textToSpeech, sapi5, sapi54, sapi4}),
       speech(speech::SpeechParts{console, paths, player, config, voice, voice, server}),
       game(speech, paths,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "console/console.h"
@@ -14,6 +15,9 @@
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "servers/dispatcher.h"
+#include "servers/engine_set.h"
+#include "servers/sapi4_adapter.h"
+#include "servers/sapi5_adapter.h"
 #include "servers/server_adapter.h"
 #include "speech/config.h"
 #include "speech/default_voice.h"
@@ -30,6 +34,9 @@ struct Backend {
     // False where a key's release cannot be seen apart from its press (a terminal): no chord of
     // several keys can be held there, so the Braille keyboard is off whatever KORVAL.INI says.
     bool keyReleases = true;
+    // Makes the engines under the speech servers; without it no server can start, and the
+    // built-in voice speaks whatever KORVAL.INI asks.
+    servers::EngineFactory engines = {};
 };
 
 // The Windows form of the native current directory when it lies inside a mapped drive, else
@@ -49,10 +56,11 @@ class Program {
     speech::Config config;
     speech::DefaultVoice voice;
     // The speech servers, one adapter per server type, and the dispatcher between them.
+    std::unique_ptr<servers::EngineSet> engines;
     servers::AbsentServer textToSpeech;  // type 3
-    servers::AbsentServer sapi5;         // type 5
-    servers::AbsentServer sapi54;        // type 54
-    servers::AbsentServer sapi4;         // every other type
+    servers::Sapi5Adapter sapi5;         // type 5
+    servers::Sapi5Adapter sapi54;        // type 54
+    servers::Sapi4Adapter sapi4;         // every other type
     servers::Dispatcher server;
     speech::SpeechLayer speech;
     game::Game game;

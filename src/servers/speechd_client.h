@@ -1,0 +1,82 @@
+// A connection to speech-dispatcher, the voice service of the Linux desktop, through libspeechd
+// loaded at run time: no library, no daemon reachable within the deadline (libspeechd starts
+// the player's daemon when it is not running) or a broken connection all read as "not there",
+// and nothing here waits longer than the deadline for the daemon to answer the opening.
+//
+// The daemon's events (a message begun, ended or cancelled) and the loss of the connection
+// arrive on libspeechd's thread or on the client's own watch thread; they are handed to a
+// SpeechdListener there, which may only post messages or touch thread-safe state.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace servers {
+
+class SpeechdListener {
+  public:
+    virtual ~SpeechdListener() = default;
+    virtual void MessageBegun(size_t id) = 0;
+    virtual void MessageEnded(size_t id) = 0;  // spoken to its end
+    virtual void MessageCancelled(size_t id) = 0;
+    virtual void ConnectionLost() = 0;
+};
+
+// The name of the first voice of the speech-dispatcher engines: the daemon's own choice, which
+// is the player's language, voice and rate.
+constexpr const char* kSpeechdDefaultVoice = "a voz padr\xC3\xA3o do speech-dispatcher";
+
+// How long a start may wait for the daemon, libspeechd's own start of it included.
+constexpr std::chrono::milliseconds kSpeechdOpenDeadline{2000};
+
+class SpeechdClient {
+  public:
+    SpeechdClient();
+    ~SpeechdClient();
+    SpeechdClient(const SpeechdClient&) = delete;
+    SpeechdClient& operator=(const SpeechdClient&) = delete;
+
+    // Connects and turns the events on; false when the library or the daemon is not there
+    // within `deadline`.
+    bool Open(SpeechdListener& listener, std::chrono::milliseconds deadline = kSpeechdOpenDeadline);
+    bool IsOpen() const { return connection_ != nullptr; }
+    void Close();
+
+    // The voices of the daemon's output module, as "name (language)" or "name (language,
+    // variant)" for people, and the names the daemon takes.
+    struct Voice {
+        std::string name;
+        std::string description;
+    };
+    std::vector<Voice> Voices();
+    bool SetVoice(const std::string& name);
+    // Rate and pitch on the daemon's scale, -100 to 100 (0 its normal).
+    bool SetRate(int rate);
+    bool SetPitch(int pitch);
+    // Queues a UTF-8 text; its message id, or 0 when the daemon refused it.
+    size_t Say(const std::string& text);
+    // Cancels the message being spoken and every queued one of this client.
+    bool Cancel();
+
+  private:
+    struct Connection;
+    void Watch();
+
+    Connection* connection_ = nullptr;
+    SpeechdListener* listener_ = nullptr;
+    std::thread watch_;
+    std::shared_ptr<bool> watching_;
+};
+
+// The daemon's rate for SAPI 4 words per minute, on the scale of its espeak-ng module (80 words
+// a minute is -100, 170 is 0, 449 is 100), clamped.
+int SpeechdRateForWordsPerMinute(int words_per_minute);
+// The daemon's pitch for SAPI 4 hertz: 100 steps an octave around 120 Hz (60 Hz is -100, 240 Hz
+// is 100), clamped.
+int SpeechdPitchForHertz(int hertz);
+
+}  // namespace servers
