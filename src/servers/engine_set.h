@@ -25,7 +25,8 @@ using EngineFactory = std::function<std::unique_ptr<EngineSet>(console::Console&
 class AbsentSapi5Engine : public Sapi5Engine {
   public:
     bool Create() override { return false; }
-    std::vector<std::string> Voices() override { return {}; }
+    size_t CountVoices(size_t) override { return 0; }
+    std::vector<std::string> VoiceNames() override { return {}; }
     bool SelectVoice(size_t) override { return false; }
     bool SetRate(int) override { return false; }
     bool OpenOutputFile(const std::string&) override { return false; }
@@ -38,7 +39,8 @@ class AbsentSapi5Engine : public Sapi5Engine {
 class AbsentSapi4Engine : public Sapi4Engine {
   public:
     bool OpenDestination(const std::string&) override { return false; }
-    std::vector<std::string> Modes() override { return {}; }
+    size_t CountModes(size_t) override { return 0; }
+    std::vector<std::string> ModeNames() override { return {}; }
     bool Select(size_t) override { return false; }
     bool Register(Sapi4Notifications&) override { return false; }
     bool HasAttributes() override { return false; }

@@ -78,7 +78,7 @@ bool Sapi4Adapter::Start(int voice, int speed, int pitch, std::string_view outpu
 // The modes are walked voice-number times: a number beyond the last mode stays on the last one,
 // and a negative number selects none.
 bool Sapi4Adapter::SelectAndRegister(int voice, int speed, int pitch) {
-    const size_t modes = engine_.Modes().size();
+    const size_t modes = engine_.CountModes(static_cast<size_t>(std::max(voice, 1)));
     if (voice < 1 || modes == 0) return false;
     const size_t index = std::min(static_cast<size_t>(voice), modes) - 1;
     if (!engine_.Select(index)) return false;

@@ -28,8 +28,11 @@ class Sapi4Engine {
     // The audio destination: the sound device when `native_file` is empty, else that wave
     // file. False when it cannot be made.
     virtual bool OpenDestination(const std::string& native_file) = 0;
-    // The engine modes in the enumerator's order (their names). Empty when there is no engine.
-    virtual std::vector<std::string> Modes() = 0;
+    // How many engine modes there are, counting no further than `enough` (an engine whose list
+    // is slow to make need not make it to answer 1).
+    virtual size_t CountModes(size_t enough) = 0;
+    // The engine modes in the enumerator's order, as a player reads them.
+    virtual std::vector<std::string> ModeNames() = 0;
     // Selects mode `index` (from 0) with the destination; false when it cannot be selected.
     virtual bool Select(size_t index) = 0;
     // Registers the sink of the selected mode's notifications; false on failure.

@@ -1,6 +1,7 @@
 // The SAPI 5 adapter over its engine.
 #include "servers/sapi5_adapter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/message.h"
@@ -31,7 +32,7 @@ bool Sapi5Adapter::Start(int voice, int speed, int, std::string_view output_file
 }
 
 bool Sapi5Adapter::Configure(int voice, int speed, std::string_view output_file) {
-    const size_t count = engine_.Voices().size();
+    const size_t count = engine_.CountVoices(static_cast<size_t>(std::max(voice, 1)));
     if (count == 0) return false;
     // A voice number out of range picks the first voice at the normal rate.
     if (voice < 1 || static_cast<size_t>(voice) > count) {

@@ -16,8 +16,11 @@ class Sapi5Engine {
 
     // Makes the voice object; false when the engine cannot be reached at all.
     virtual bool Create() = 0;
-    // The installed voices in the engine's order (their names).
-    virtual std::vector<std::string> Voices() = 0;
+    // How many voices are installed, counting no further than `enough` (an engine whose list
+    // is slow to make need not make it to answer 1).
+    virtual size_t CountVoices(size_t enough) = 0;
+    // The installed voices in the engine's order, as a player reads them.
+    virtual std::vector<std::string> VoiceNames() = 0;
     // Makes voice `index` (from 0) the one that speaks; false on failure.
     virtual bool SelectVoice(size_t index) = 0;
     // The rate, -10 (slowest) to 10 (fastest), 0 normal; false when the engine rejects it.

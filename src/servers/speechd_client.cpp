@@ -272,6 +272,34 @@ bool SpeechdClient::Cancel() {
     return connection_ != nullptr && connection_->lib->cancel(connection_->spd) == 0;
 }
 
+void SpeechdVoices::List(SpeechdClient& client) {
+    if (listed_) return;
+    voices_ = client.Voices();
+    listed_ = true;
+}
+
+size_t SpeechdVoices::Count(SpeechdClient& client, size_t enough) {
+    if (!client.IsOpen()) return 0;
+    if (enough <= 1) return 1;
+    List(client);
+    return std::min(enough, voices_.size() + 1);
+}
+
+std::vector<std::string> SpeechdVoices::Names(SpeechdClient& client) {
+    if (!client.IsOpen()) return {};
+    List(client);
+    std::vector<std::string> names{kSpeechdDefaultVoice};
+    for (const SpeechdClient::Voice& voice : voices_)
+        names.push_back(voice.description);
+    return names;
+}
+
+bool SpeechdVoices::Select(SpeechdClient& client, size_t index) {
+    if (index == 0) return client.IsOpen();
+    List(client);
+    return index <= voices_.size() && client.SetVoice(voices_[index - 1].name);
+}
+
 int SpeechdRateForWordsPerMinute(int words_per_minute) {
     constexpr double kSlowest = 80;
     constexpr double kNormal = 170;

@@ -72,6 +72,24 @@ class SpeechdClient {
     std::shared_ptr<bool> watching_;
 };
 
+// The voices the speech-dispatcher engines number: the daemon's default voice first, then the
+// voices of its output module, listed only when a number beyond the first is asked for.
+class SpeechdVoices {
+  public:
+    size_t Count(SpeechdClient& client, size_t enough);
+    std::vector<std::string> Names(SpeechdClient& client);
+    bool Select(SpeechdClient& client, size_t index);
+    void Forget() {
+        listed_ = false;
+        voices_.clear();
+    }
+
+  private:
+    void List(SpeechdClient& client);
+    bool listed_ = false;
+    std::vector<SpeechdClient::Voice> voices_;
+};
+
 // The daemon's rate for SAPI 4 words per minute, on the scale of its espeak-ng module (80 words
 // a minute is -100, 170 is 0, 449 is 100), clamped.
 int SpeechdRateForWordsPerMinute(int words_per_minute);

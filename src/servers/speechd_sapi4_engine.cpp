@@ -17,17 +17,16 @@ bool SpeechdSapi4Engine::OpenDestination(const std::string& native_file) {
     return client_.Open(*this);
 }
 
-std::vector<std::string> SpeechdSapi4Engine::Modes() {
-    voices_ = client_.Voices();
-    std::vector<std::string> names{kSpeechdDefaultVoice};
-    for (const SpeechdClient::Voice& voice : voices_)
-        names.push_back(voice.description);
-    return names;
+size_t SpeechdSapi4Engine::CountModes(size_t enough) {
+    return voices_.Count(client_, enough);
+}
+
+std::vector<std::string> SpeechdSapi4Engine::ModeNames() {
+    return voices_.Names(client_);
 }
 
 bool SpeechdSapi4Engine::Select(size_t index) {
-    if (index == 0) return client_.IsOpen();
-    return index <= voices_.size() && client_.SetVoice(voices_[index - 1].name);
+    return voices_.Select(client_, index);
 }
 
 bool SpeechdSapi4Engine::Register(Sapi4Notifications& sink) {
@@ -65,7 +64,7 @@ void SpeechdSapi4Engine::Release() {
     if (sink_ != nullptr) console_.SetServerEventHook({});
     sink_ = nullptr;
     live_.clear();
-    voices_.clear();
+    voices_.Forget();
 }
 
 void SpeechdSapi4Engine::MessageBegun(size_t id) {

@@ -22,7 +22,9 @@ class SpeechdSapi4Engine : public Sapi4Engine, private SpeechdListener {
 
     // The daemon has no file output: a file destination cannot be made.
     bool OpenDestination(const std::string& native_file) override;
-    std::vector<std::string> Modes() override;
+    // Mode 1 is the default voice: only a larger number lists the daemon's voices.
+    size_t CountModes(size_t enough) override;
+    std::vector<std::string> ModeNames() override;
     bool Select(size_t index) override;
     bool Register(Sapi4Notifications& sink) override;
     bool HasAttributes() override { return client_.IsOpen(); }
@@ -48,7 +50,7 @@ class SpeechdSapi4Engine : public Sapi4Engine, private SpeechdListener {
 
     console::Console& console_;
     SpeechdClient client_;
-    std::vector<SpeechdClient::Voice> voices_;
+    SpeechdVoices voices_;
     Sapi4Notifications* sink_ = nullptr;
     // Messages sent and not finished, and whether each has begun to sound. A reset forgets
     // them, so what the daemon still reports of them changes nothing.

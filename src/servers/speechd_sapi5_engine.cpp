@@ -16,17 +16,16 @@ bool SpeechdSapi5Engine::Create() {
     return client_.Open(*this);
 }
 
-std::vector<std::string> SpeechdSapi5Engine::Voices() {
-    voices_ = client_.Voices();
-    std::vector<std::string> names{kSpeechdDefaultVoice};
-    for (const SpeechdClient::Voice& voice : voices_)
-        names.push_back(voice.description);
-    return names;
+size_t SpeechdSapi5Engine::CountVoices(size_t enough) {
+    return voices_.Count(client_, enough);
+}
+
+std::vector<std::string> SpeechdSapi5Engine::VoiceNames() {
+    return voices_.Names(client_);
 }
 
 bool SpeechdSapi5Engine::SelectVoice(size_t index) {
-    if (index == 0) return client_.IsOpen();
-    return index <= voices_.size() && client_.SetVoice(voices_[index - 1].name);
+    return voices_.Select(client_, index);
 }
 
 bool SpeechdSapi5Engine::SetRate(int rate) {
@@ -75,7 +74,7 @@ void SpeechdSapi5Engine::Release() {
     std::lock_guard<std::mutex> lock(mutex_);
     live_.clear();
     endedEarly_.clear();
-    voices_.clear();
+    voices_.Forget();
 }
 
 }  // namespace servers

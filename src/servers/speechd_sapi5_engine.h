@@ -22,7 +22,10 @@ class SpeechdSapi5Engine : public Sapi5Engine, private SpeechdListener {
     ~SpeechdSapi5Engine() override { Release(); }
 
     bool Create() override;
-    std::vector<std::string> Voices() override;
+    // Voice 1 is the default voice: only a larger number lists the daemon's voices, which
+    // takes seconds with espeak-ng's thousands of voices and variants.
+    size_t CountVoices(size_t enough) override;
+    std::vector<std::string> VoiceNames() override;
     bool SelectVoice(size_t index) override;
     // -10 to 10 become the daemon's -100 to 100; 0 keeps the player's rate.
     bool SetRate(int rate) override;
@@ -41,7 +44,7 @@ class SpeechdSapi5Engine : public Sapi5Engine, private SpeechdListener {
     void Finish(size_t id);
 
     SpeechdClient client_;
-    std::vector<SpeechdClient::Voice> voices_;
+    SpeechdVoices voices_;
     std::mutex mutex_;
     std::condition_variable done_;
     std::set<size_t> live_;

@@ -117,9 +117,9 @@ bool FakeSapi5Engine::Create() {
     return !createFails;
 }
 
-std::vector<std::string> FakeSapi5Engine::Voices() {
+size_t FakeSapi5Engine::CountVoices(size_t enough) {
     Log("voices");
-    return voices;
+    return std::min(enough, voices.size());
 }
 
 bool FakeSapi5Engine::SelectVoice(size_t index) {

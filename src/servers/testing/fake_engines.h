@@ -4,6 +4,7 @@
 // the virtual clock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ class FakeSapi4Engine : public Sapi4Engine {
                     std::vector<std::string>& log);
 
     bool OpenDestination(const std::string& native_file) override;
-    std::vector<std::string> Modes() override { return modes; }
+    size_t CountModes(size_t enough) override { return std::min(enough, modes.size()); }
+    std::vector<std::string> ModeNames() override { return modes; }
     bool Select(size_t index) override;
     bool Register(Sapi4Notifications& sink) override;
     bool HasAttributes() override;
@@ -68,7 +70,8 @@ class FakeSapi5Engine : public Sapi5Engine {
     FakeSapi5Engine(platform::virt::VirtualBackend& vb, std::vector<std::string>& log);
 
     bool Create() override;
-    std::vector<std::string> Voices() override;
+    size_t CountVoices(size_t enough) override;
+    std::vector<std::string> VoiceNames() override { return voices; }
     bool SelectVoice(size_t index) override;
     bool SetRate(int rate) override;
     bool OpenOutputFile(const std::string& native_file) override;

@@ -20,11 +20,13 @@
 namespace platform::sdl::testing {
 
 struct DriveSetup {
-    int background = 1;   // CORFUNDO
-    int text = 14;        // CORLETRA
-    int brailleMode = 0;  // MODO
-    int magnify = 2;      // AMPLIF
-    int fontHeight = 16;  // ALTURALETRA; the width comes from the font
+    int background = 1;                 // CORFUNDO
+    int text = 14;                      // CORLETRA
+    int brailleMode = 0;                // MODO
+    int magnify = 2;                    // AMPLIF
+    int fontHeight = 16;                // ALTURALETRA; the width comes from the font
+    std::string sapi = "N";             // SAPI of TRADUTOR: S hands all text to a speech server
+    std::vector<std::string> servfala;  // the lines of section SERVFALA ("TIPOSAPI=4", ...)
     // The object list, one word a line; the 4x4 board takes eight of ten or more.
     std::vector<std::string> words = {"gato",  "pato", "vaca", "bode",  "cavalo",
                                       "porco", "sapo", "galo", "peixe", "abelha"};
@@ -73,7 +75,7 @@ class ProgramDrive {
                  std::string("VELOCIDADE=3"),
                  std::string("DIRLETRAS=C:\\tarvel\\som\\letras"),
                  std::string("DIRDIFONES=C:\\tarvel\\som\\difones"),
-                 std::string("SAPI=N"),
+                 "SAPI=" + s.sapi,
                  std::string("[SINTETIZADOR]"),
                  std::string("DIFONES3=TESTE"),
                  std::string("[VIDEO]"),
@@ -89,6 +91,9 @@ class ProgramDrive {
              }) {
             ini += line + "\r\n";
         }
+        if (!s.servfala.empty()) ini += "[SERVFALA]\r\n";
+        for (const std::string& line : s.servfala)
+            ini += line + "\r\n";
         return ini;
     }
 

@@ -7,14 +7,15 @@
 namespace platform::sdl::testing {
 
 WindowGame::WindowGame(const DriveSetup& setup, std::function<void(int)> ending,
-                       std::function<void(const std::string&)> stalled)
+                       std::function<void(const std::string&)> stalled,
+                       servers::EngineFactory engines)
     : drive(setup),
       window(sdl),
       host(sdl, std::move(ending), std::move(stalled)),
       audio(host),
       waveOut(audio),
       tones(audio),
-      program({host, window, waveOut, tones}, {{'C', drive.Path()}}) {
+      program({host, window, waveOut, tones, true, std::move(engines)}, {{'C', drive.Path()}}) {
     sdl.AttachWindow(&window);
     host.Watch(program.console);
 }

@@ -18,9 +18,11 @@ namespace platform::sdl::testing {
 
 class WindowGame {
   public:
-    // `ending` and `stalled` as for ScriptedHost.
+    // `ending` and `stalled` as for ScriptedHost; `engines` are the speech servers' engines
+    // (none by default).
     WindowGame(const DriveSetup& setup, std::function<void(int code)> ending,
-               std::function<void(const std::string& why)> stalled);
+               std::function<void(const std::string& why)> stalled,
+               servers::EngineFactory engines = {});
     WindowGame(const WindowGame&) = delete;
     WindowGame& operator=(const WindowGame&) = delete;
 
