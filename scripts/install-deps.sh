@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
           fonts-dejavu-core fonts-liberation espeak-ng libespeak-ng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev wbrazilian)
+          libbenchmark-dev wbrazilian libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb x11-apps imagemagick xdotool)
+  packages+=(xvfb x11-apps imagemagick xdotool pulseaudio)
 fi
 
 missing=()

@@ -28,6 +28,7 @@ wait_for_socket() {
 }
 
 start() {
+  stop  # what an interrupted run may have left
   mkdir -p "$folder/home" "$folder/run" "$folder/conf/modules" "$folder/log"
   chmod 700 "$folder/run"
   environment

@@ -42,7 +42,7 @@ bool Bind(void* handle, const char* name, Function& function) {
     return function != nullptr;
 }
 
-std::unique_ptr<Library> LoadLibrary() {
+Library* LoadLibrary() {
     void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return nullptr;
     auto lib = std::make_unique<Library>();
@@ -62,14 +62,14 @@ std::unique_ptr<Library> LoadLibrary() {
         dlclose(handle);
         return nullptr;
     }
-    // The library stays loaded: an abandoned opening may still be running in it.
-    return lib;
+    return lib.release();
 }
 
-// Loaded once for the process; null when the library is not installed.
+// Loaded once for the process and never unloaded, not even at its exit: an opening given up at
+// its deadline may still be running in the library.
 const Library* TheLibrary() {
-    static const std::unique_ptr<Library> library = LoadLibrary();
-    return library.get();
+    static const Library* const library = LoadLibrary();
+    return library;
 }
 
 // libspeechd's callbacks carry no pointer of ours, only the client id the daemon gave the
@@ -134,8 +134,12 @@ void OpenInto(const Library* lib, const std::shared_ptr<Opening>& opening) {
     std::free(error);
     error = nullptr;
     SPDConnection* connection = nullptr;
+    // The player's own daemon is started when it is not running; a daemon named by
+    // SPEECHD_ADDRESS is someone else's to start.
+    const int autospawn = std::getenv("SPEECHD_ADDRESS") == nullptr ? 1 : 0;
     if (address != nullptr) {
-        connection = lib->open("duplora", "main", nullptr, SPD_MODE_THREADED, address, 1, &error);
+        connection =
+            lib->open("duplora", "main", nullptr, SPD_MODE_THREADED, address, autospawn, &error);
         std::free(error);
         lib->freeAddress(address);
     }
