@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct RouteCase {
     int type;
     const char* adapter;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Routing : public DispatcherTest, public ::testing::WithParamInterface<RouteCase> {};
 

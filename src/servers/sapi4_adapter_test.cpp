@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct ModeCase {
     const char* selected;  // the select call, or "" when none is made
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ModeSelection : public Sapi4Test, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeSelection, CountsModesFromOneAndStaysOnTheLast) {
@@ -96,6 +101,10 @@ struct StartFailure {
     Log calls;
 };
 
+void PrintTo(const StartFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class StartFailures : public Sapi4Test, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailures, ReleaseEverythingAndKeepTheDirectory) {
@@ -137,6 +146,10 @@ struct TextCase {
     std::string text;
     std::vector<std::string> sent;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TextsSent : public Sapi4Test, public ::testing::WithParamInterface<TextCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct VoiceCase {
     int speed;
     Log calls;
 };
+
+void PrintTo(const VoiceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class VoiceNumbers : public Sapi5Test, public ::testing::WithParamInterface<VoiceCase> {};
 

@@ -20,13 +20,13 @@
 namespace platform::sdl::testing {
 
 struct DriveSetup {
-    int background = 1;                 // CORFUNDO
-    int text = 14;                      // CORLETRA
-    int brailleMode = 0;                // MODO
-    int magnify = 2;                    // AMPLIF
-    int fontHeight = 16;                // ALTURALETRA; the width comes from the font
-    std::string sapi = "N";             // SAPI of TRADUTOR: S hands all text to a speech server
-    std::vector<std::string> servfala;  // the lines of section SERVFALA ("TIPOSAPI=4", ...)
+    int background = 1;      // CORFUNDO
+    int text = 14;           // CORLETRA
+    int brailleMode = 0;     // MODO
+    int magnify = 2;         // AMPLIF
+    int fontHeight = 16;     // ALTURALETRA; the width comes from the font
+    std::string sapi = "N";  // SAPI of TRADUTOR: S hands all text to a speech server
+    std::vector<std::string> servfala = {};  // the lines of section SERVFALA ("TIPOSAPI=4", ...)
     // The object list, one word a line; the 4x4 board takes eight of ten or more.
     std::vector<std::string> words = {"gato",  "pato", "vaca", "bode",  "cavalo",
                                       "porco", "sapo", "galo", "peixe", "abelha"};
