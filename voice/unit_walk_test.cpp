@@ -252,7 +252,7 @@ std::set<std::string> WordsFor(const diphone::Rule& rule) {
 // Letters no context can spell: the w and y that stay themselves only beside no letter, and
 // accent marks that no vowel's rule takes with it.
 const std::map<std::string, std::vector<std::string>> kHandMadeWords = {
-    {"(W)= w", {"w\""}}, {"(Y)=i", {"y\""}},      {"(')=", {"qua'"}},
+    {"(W)= w", {"w\""}}, {"(Y)=i", {"y\""}},      {"(')=", {"ab'"}},
     {"(\")=", {"ai\""}}, {"(^)=", {"qua^ntico"}},
 };
 

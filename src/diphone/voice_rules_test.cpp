@@ -4,6 +4,7 @@
 // (voice/notacao.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -73,7 +74,7 @@ TEST_F(VoiceRules, GameTextsSayWhatTheyShould) {
         {"pão", "[ p/A~w]"},
         {"uva", "[U/ v/a^]"},
         {"bola", "[ b/O/ l/a^]"},
-        {"copo", "[ k/O^/ p/u]"},
+        {"copo", "[ k/O/ p/u]"},
         {"colher", "[ k/o^/ lh/E/ r]"},
         {"garfo", "[ g/A/ r/ f/u]"},
         {"abacaxi", "[a/ b/a/ k/a/ x/I]"},
@@ -100,7 +101,7 @@ TEST_F(VoiceRules, GameTextsSayWhatTheyShould) {
         {"Use as setas para conhecer o tabuleiro",
          "[U/ z/i][a^/s][ s/E/ t/a^/s][ p/A/ r/a^][ k/o^/ nh/e^/ s/E^/ r][u]"
          "[ t/a/ b/u/ l/E^/y/ r/u]"},
-        {"Você fez: 3 tentativas", "[ v/o^/ s/E^][ f/e^/s][ /_:][ /_3][ t/e~/ t/a/ tch/I/ v/a^/s]"},
+        {"Você fez: 3 tentativas", "[ v/o^/ s/E^][ f/E^/s][ /_:][ /_3][ t/e~/ t/a/ tch/I/ v/a^/s]"},
         {"Obrigado por jogar o Duplora.",
          "[o^/ b/r/i/ g/A/ d/u][ p/o^/ r][ j/o^/ g/A/ r][u][ d/u/ p/l/O/ r/a^][ /_.]"},
         {"Não achei o arquivo de objetos.",
@@ -108,6 +109,69 @@ TEST_F(VoiceRules, GameTextsSayWhatTheyShould) {
     };
     for (const Spoken& c : cases)
         EXPECT_EQ(Say(c.text), c.phonetic) << c.text;
+}
+
+// The stressed vowels of each group of a phonetic string, one count per word.
+std::vector<int> StressesPerWord(const std::string& phonetic) {
+    std::vector<int> counts;
+    for (char c : phonetic) {
+        if (c == '[') counts.push_back(0);
+        if (!counts.empty() && std::string("AEIOU").find(c) != std::string::npos) ++counts.back();
+    }
+    return counts;
+}
+
+// Hand-checked words (src/diphone/testing/common_words.txt, word=phonetic string).
+TEST_F(VoiceRules, CommonWordsSayWhatTheyShould) {
+    const std::string path =
+        std::string(DUPLORA_SOURCE_DIR) + "/src/diphone/testing/common_words.txt";
+    int checked = 0;
+    for (const std::string& line : Lines(ReadFile(path))) {
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+        const std::string word = line.substr(0, equals);
+        EXPECT_EQ(Say(word), line.substr(equals + 1)) << word;
+        ++checked;
+    }
+    EXPECT_GE(checked, 300) << "the table is there whole";
+}
+
+// Articles, prepositions, object pronouns and conjunctions lean on the word next to them and
+// are said without a stress of their own; every other word has exactly one stressed vowel.
+const std::set<std::string>& UnstressedWords() {
+    static const std::set<std::string> words = {
+        "a",   "\xe0", "\xe0s", "ao",  "aos",  "as",  "o",    "os",  "e",   "de",  "da",
+        "das", "do",   "dos",   "dum", "duns", "num", "nuns", "na",  "nas", "no",  "nos",
+        "em",  "com",  "sem",   "sob", "por",  "per", "pra",  "pro", "que", "se",  "me",
+        "te",  "lhe",  "lhes",  "lha", "lhas", "lho", "lhos", "lo",  "la",  "los", "las",
+        "mo",  "ma",   "mos",   "mas", "nem",  "ou",  "um",   "uns"};
+    return words;
+}
+
+TEST_F(VoiceRules, EveryWordOfTheBrazilianWordListHasOneStressedVowel) {
+    const std::string list = ReadFile("/usr/share/dict/brazilian");
+    if (list.empty()) GTEST_SKIP() << "/usr/share/dict/brazilian is missing (package wbrazilian)";
+    int words = 0;
+    std::vector<std::string> wrong;
+    for (const std::string& utf8 : Lines(list)) {
+        std::string word = platform::Utf8ToCp1252(utf8);
+        // A word without a vowel (HTTP) is spelled letter by letter, with no stress at all.
+        const bool vowel = std::any_of(word.begin(), word.end(), [](char c) {
+            return std::string("aeiouAEIOU").find(c) != std::string::npos ||
+                   static_cast<unsigned char>(c) >= 0xC0;
+        });
+        if (!vowel) continue;
+        ++words;
+        const std::string phonetic = TranslateText(tables_, word);
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const int expected = UnstressedWords().count(word) ? 0 : 1;
+        const std::vector<int> counts = StressesPerWord(phonetic);
+        if (counts.size() != 1 || counts[0] != expected) wrong.push_back(utf8 + " " + phonetic);
+    }
+    EXPECT_GT(words, 250000);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " words, the first: " << wrong.front()
+                               << (wrong.size() > 1 ? ", " + wrong[1] : "");
 }
 
 // Loading the rule file ------------------------------------------------------------------------
@@ -329,14 +393,16 @@ TEST_F(VoiceRules, ExceptionWordsAreWrittenAsTheTranslatorHoldsThem) {
 }
 
 // The replacements exist to put the stress right, so each must leave exactly one stressed
-// vowel: the ending rules run again over a replacement and can add a second mark.
+// vowel (none in the unstressed words): the ending rules run again over a replacement and
+// can add a second mark.
 TEST_F(VoiceRules, EveryExceptionSaysOneStressedVowel) {
     for (const ExceptionLine& e : ExceptionLines()) {
         const std::string phonetic = TranslateText(tables_, e.word);
         int stressed = 0;
         for (char c : phonetic)
             stressed += std::string("AEIOU").find(c) != std::string::npos;
-        EXPECT_EQ(stressed, 1) << e.word << " -> " << phonetic;
+        EXPECT_EQ(stressed, UnstressedWords().count(e.word) ? 0 : 1)
+            << e.word << " -> " << phonetic;
     }
 }
 

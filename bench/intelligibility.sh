@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Intelligibility of the default voice at each of the five speeds, measured by a speech
+# recogniser (the shared intelligibility harness: PocketSphinx with its English acoustic model,
+# a Portuguese dictionary made by its own spelling rules, a closed vocabulary) side by side
+# with espeak-ng put through the voice's own format (11 025 Hz, 8 bits). One line per speed and
+# list: nouns understood (1 of N), and the word error of the sentences with a free word loop
+# and with a context language model.
+#
+#   bench/intelligibility.sh [BUILD]     (default: build, configured and built here if needed)
+#
+#   SPEEDS="1 3"        the speeds measured (default 1 2 3 4 5)
+#   LISTS="harness"     the lists: "harness" (the harness's own), "ours" (bench/intelligibility/:
+#                       the game's card words and everyday sentences), or both (the default)
+#   INTELLIGIBILITY=DIR the harness (default: shared/tools/intelligibility one or two folders up)
+#   KEEP=DIR            keep the recordings and reports there (report.md per list)
+#
+# Needs pocketsphinx, pocketsphinx-en-us, sox, espeak-ng and python3. It runs at the lowest
+# priority and takes about 4 minutes per speed and list on a 2-core machine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+harness=${INTELLIGIBILITY:-}
+if [ -z "$harness" ]; then
+    for up in .. ../..; do
+        [ -f "$root/$up/shared/tools/intelligibility/asr.py" ] && harness=$root/$up/shared/tools/intelligibility && break
+    done
+fi
+speeds=${SPEEDS:-1 2 3 4 5}
+lists=${LISTS:-harness ours}
+
+for p in pocketsphinx_continuous sox espeak-ng python3; do
+    command -v "$p" >/dev/null ||
+        { echo "intelligibility: $p is missing (apt-get install pocketsphinx pocketsphinx-en-us sox espeak-ng)" >&2; exit 2; }
+done
+[ -n "$harness" ] && [ -f "$harness/asr.py" ] || { echo "intelligibility: no harness in $harness (set INTELLIGIBILITY)" >&2; exit 2; }
+harness=$(cd "$harness" && pwd)
+
+if [ -n "${KEEP:-}" ]; then
+    work=$KEEP
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT INT TERM
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+fi
+if ! nice -n 19 cmake --build "$build" --target korval drive -j2 >"$work/build.log" 2>&1; then
+    cat "$work/build.log" >&2
+    exit 1
+fi
+korval=$build/korval
+
+# One drive per speed: the build's own, with VELOCIDADE of [TRADUTOR] (the first in the file)
+# set to the speed.
+for speed in $speeds; do
+    drive=$work/drive$speed
+    rm -rf "$drive"
+    mkdir -p "$drive/WINDOWS"
+    ln -s "$build/drive/tarvel" "$drive/tarvel"
+    awk -v speed="$speed" '!done && /^VELOCIDADE=/ { sub(/=[0-9]+/, "=" speed); done = 1 } { print }' \
+        "$build/drive/WINDOWS/KORVAL.INI" >"$drive/WINDOWS/KORVAL.INI"
+done
+
+# The harness's channel, as its run.sh has it: 16 kHz mono 16-bit, peak-normalised to -3 dBFS,
+# 0.3 s of silence around, and a fixed white-noise floor.
+noise=${NOISE:-0.003}
+channel() {
+    local tmp=$out/log/_t.wav floor=$out/log/_n.wav
+    sox -R "$1" -r 16000 -c 1 -b 16 "$tmp" norm -3 pad 0.3 0.3 2>>"$out/log/sox.log"
+    sox -R "$tmp" "$floor" synth whitenoise vol "$noise"
+    sox -m -v 1 "$tmp" -v 1 "$floor" -b 16 "$2" 2>>"$out/log/sox.log"
+}
+
+for list in $lists; do
+    case $list in
+        harness) unset SENTENCES WORDS ;;
+        ours) export SENTENCES=$root/bench/intelligibility/sentences.txt
+              export WORDS=$root/bench/intelligibility/nouns.txt ;;
+        *) echo "intelligibility: no list named $list" >&2; exit 2 ;;
+    esac
+    out=$work/$list
+    rm -rf "$out"
+    mkdir -p "$out/log"
+    systems="espeak11k"
+    for speed in $speeds; do systems="$systems korval$speed"; done
+    for s in $systems; do mkdir -p "$out/wav/$s" "$out/wav16/$s"; done
+    python3 "$harness/asr.py" build "$out" >"$out/log/build.log"
+    python3 "$harness/asr.py" items >"$out/items.tsv"
+    while IFS=$'\t' read -r id kind text; do
+        nice -n 19 espeak-ng -v pt-br -w "$out/log/_e.wav" "$text"
+        sox -R "$out/log/_e.wav" -r 11025 -b 8 "$out/wav/espeak11k/$id.wav" 2>>"$out/log/sox.log"
+        for speed in $speeds; do
+            KORVAL_DRIVE_C=$work/drive$speed nice -n 19 "$korval" say --wav \
+                "$out/wav/korval$speed/$id.wav" "$text" >>"$out/log/korval.log" 2>&1 ||
+                echo "korval failed on $id: $text" >>"$out/log/korval.log"
+        done
+        for s in $systems; do
+            [ -f "$out/wav/$s/$id.wav" ] && channel "$out/wav/$s/$id.wav" "$out/wav16/$s/$id.wav"
+        done
+    done <"$out/items.tsv"
+    for s in $systems; do nice -n 19 python3 "$harness/asr.py" recog "$out" "$s"; done
+    python3 "$harness/asr.py" score "$out" $systems >/dev/null
+
+    # A row of the report: | system | loop WER (e/n) / kept | context WER (e/n) / kept | ok/N (p%) |
+    awk -F'|' -v list="$list" '
+        function first(cell) { match(cell, /[0-9.]+%/); return substr(cell, RSTART, RLENGTH - 1) }
+        function nouns(cell) { match(cell, /[0-9]+\/[0-9]+/); return substr(cell, RSTART, RLENGTH) }
+        $2 ~ /^ espeak11k / { en = nouns($5); el = first($3); ec = first($4) }
+        $2 ~ /^ korval[1-5] / {
+            speed = $2; gsub(/[^1-5]/, "", speed)
+            printf "speed %s, %s lists: nouns %s (espeak-ng 11 kHz 8-bit: %s); sentence word error, word loop %s %% (%s %%), context %s %% (%s %%)\n",
+                speed, list, nouns($5), en, first($3), el, first($4), ec
+        }' "$out/report.md"
+done
