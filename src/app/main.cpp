@@ -78,7 +78,13 @@ void RunInWindow() {
     platform::sdl::SdlAudioDevice audio(host);
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
-    RunGame({host, window, wave_out, tones});
+    RunGame({.host = host,
+             .window = window,
+             .waveOut = wave_out,
+             .tones = tones,
+             .notice = [](const std::string& text) {
+                 platform::sdl::ShowMessageBox("Duplora", text);
+             }});
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Wiring: every module gets its collaborators here and nowhere else.
 #include "app/program.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "console/appearance.h"
+#include "platform/text_encoding.h"
 
 namespace app {
 namespace {
@@ -65,8 +67,21 @@ Program::Program(const Backend& backend, std::map<char, std::string> drives)
       server(console, servers::ServerAdapters{textToSpeech, sapi5, sapi54, sapi4}),
       speech(speech::SpeechParts{console, paths, player, config, voice, voice, server}),
       game(speech, paths,
-           [&host = backend.host] { return static_cast<uint32_t>(host.PerformanceCounter()); }) {
+           [&host = backend.host] { return static_cast<uint32_t>(host.PerformanceCounter()); }),
+      notice_(backend.notice) {
     voice.Bind(speech);
+    console.SetWindowFailedHandler([this] { ReportNoWindow(); });
+}
+
+void Program::ReportNoWindow() {
+    const std::string utf8 = platform::Cp1252ToUtf8(kNoWindowMessage);
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+    if (speech.State().started) {
+        speech.Speak(kNoWindowMessage);
+        speech.ShutdownSpeech();
+    }
+    if (notice_) notice_(utf8);
+    console.CloseConsoleAndExit(console::kExitNoWindow);
 }
 
 }  // namespace app

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "game/game.h"
@@ -37,7 +39,15 @@ struct Backend {
     // Makes the engines under the speech servers; without it no server can start, and the
     // built-in voice speaks whatever KORVAL.INI asks.
     servers::EngineFactory engines = {};
+    // Shows a line (UTF-8) to the player outside the console window, where the backend has a
+    // way to (a desktop's message box); may be empty.
+    std::function<void(const std::string&)> notice = {};
 };
+
+// Said when the window cannot be made (Windows-1252).
+inline constexpr std::string_view kNoWindowMessage =
+    "N\xE3o consegui abrir a janela do Duplora. Confira o tamanho das letras, LARGURALETRA e "
+    "ALTURALETRA, no KORVAL.INI.";
 
 // The Windows form of the native current directory when it lies inside a mapped drive, else
 // the root of drive C:.
@@ -48,6 +58,10 @@ class Program {
     Program(const Backend& backend, std::map<char, std::string> drives);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+
+    // The window could not be made: the reason goes to standard error and to the backend's
+    // notice, and is spoken when the voice is up; the run ends with console::kExitNoWindow.
+    [[noreturn]] void ReportNoWindow();
 
     platform::Paths paths;
     platform::Profile profile;
@@ -64,6 +78,9 @@ class Program {
     servers::Dispatcher server;
     speech::SpeechLayer speech;
     game::Game game;
+
+  private:
+    std::function<void(const std::string&)> notice_;
 };
 
 }  // namespace app

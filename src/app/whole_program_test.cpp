@@ -325,6 +325,51 @@ TEST(WholeProgramTest, EverySpeedOfTheShippedConfigurationPlaysAWholeGame) {
     }
 }
 
+struct NoWindowCase {
+    const char* name;
+    const char* voiceKey;  // replaces DIFONES3=DUPLORA in KORVAL.INI
+    bool spoken;
+};
+
+// A window that cannot be made is said on standard error and in the backend's notice, and
+// aloud when the voice is up; the run ends with its own exit code and the game never starts.
+TEST(WholeProgramTest, AWindowThatCannotBeMadeIsReportedAndEndsTheRun) {
+    SKIP_WITHOUT_DRIVE();
+    const NoWindowCase cases[] = {
+        {"voice up", "DIFONES3=DUPLORA", true},
+        // The voice's own failure is the first thing to write: the window is made for it.
+        {"voice missing", "DIFONES3=NENHUMA", false},
+    };
+    const std::string message = Utf8(kNoWindowMessage);
+    for (const NoWindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run(ObjectList(kWords));
+        const fs::path ini = run.Drive() / "WINDOWS" / "KORVAL.INI";
+        std::string text = FileBytes(ini);
+        const size_t key = text.find("DIFONES3=DUPLORA");
+        ASSERT_NE(key, std::string::npos);
+        text.replace(key, 16, c.voiceKey);
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+        run.Backend().Window().createFails = true;
+
+        ::testing::internal::CaptureStderr();
+        const platform::virt::RunResult result = run.RunGame();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(result.stalled) << result.why;
+        EXPECT_EQ(result.exitCode, console::kExitNoWindow);
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_EQ(run.Notices(), Lines{message});
+        const Lines lines = run.Lines();
+        EXPECT_EQ(Find(lines, Quoted(message)) < lines.size(), c.spoken) << Joined(lines);
+        // Said to the end before the run ends.
+        if (c.spoken) {
+            EXPECT_FALSE(run.Record().back().isText || run.Record().back().cut);
+        }
+        EXPECT_EQ(Find(lines, Quoted(Utf8(game::text::kFirstLine))), lines.size());
+        EXPECT_FALSE(run.Backend().Window().shown);
+    }
+}
+
 // Objects of any bytes and any length are spoken in the review and the play without harm, and
 // the game is won: a line of every byte a line can hold, a word of 1200 letters (more than the
 // translator takes at once and than one sound buffer holds), control bytes and an empty line are

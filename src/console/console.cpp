@@ -118,7 +118,7 @@ Console::Console(platform::Host& host, platform::Window& window, platform::ToneP
 Console::~Console() = default;
 
 void Console::OpenConsole() {
-    if (state_.created) return;
+    if (state_.created || noWindow_) return;
     CreateConsoleWindow();
 }
 
@@ -153,7 +153,7 @@ void Console::CreateConsoleWindow() {
     state_.writeColumn = 0;
     state_.writeRow = 0;
 
-    window_.Create(state_.title, windowSize_, limits);
+    if (!window_.Create(state_.title, windowSize_, limits)) FailWindow();
     window_.Show(appearance_.startMaximised);
     UpdateWindow();
     magnifier_->SetFactor(appearance_.magnifyFactor);
@@ -488,6 +488,21 @@ void Console::PostMessage(const Message& message) {
 
 void Console::SetWaveDoneHook(std::function<void(uint32_t)> handler) {
     waveDoneHook_ = std::move(handler);
+}
+
+void Console::SetWindowFailedHandler(std::function<void()> handler) {
+    windowFailed_ = std::move(handler);
+}
+
+void Console::FailWindow() {
+    state_.created = false;
+    noWindow_ = true;
+    if (hasFont_) {
+        window_.DeleteFont();
+        hasFont_ = false;
+    }
+    if (windowFailed_) windowFailed_();
+    EndProcess(kExitNoWindow);
 }
 
 void Console::SetServerEventHook(std::function<void(const Message&)> handler) {

@@ -20,6 +20,8 @@ namespace console {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kKeyQueueSize = 64;
+// The exit code of a run whose window could not be made.
+constexpr int kExitNoWindow = 4;
 
 class Console;
 class BrailleKeyboard;
@@ -99,6 +101,10 @@ class Console {
     void PostMessage(const platform::Message& message);
     // The wave-done hook: the handler gets the block number of every WaveDone message.
     void SetWaveDoneHook(std::function<void(uint32_t block)> handler);
+    // Called once when the window cannot be made: the console has no screen to say so on, so
+    // the handler does, and ends the program. Without a handler, or should it return, the
+    // program ends with kExitNoWindow. Until then the console keeps pumping messages.
+    void SetWindowFailedHandler(std::function<void()> handler);
     // The speech server's hook: it gets every ServerEvent message, as the notification calls of
     // an engine reach its objects only while the thread pumps. An empty handler drops them.
     void SetServerEventHook(std::function<void(const platform::Message&)> handler);
@@ -126,6 +132,7 @@ class Console {
 
   private:
     void CreateConsoleWindow();
+    [[noreturn]] void FailWindow();
     void StartNewLine(int& left, int& right);
     void DrawRow(int row, int from, int to);
     void Scroll();
@@ -154,6 +161,8 @@ class Console {
     ConsoleState state_;
     OutputStream out_;
     std::function<void(uint32_t)> waveDoneHook_;
+    std::function<void()> windowFailed_;
+    bool noWindow_ = false;  // the window could not be made: it is not tried again
     std::function<void(const platform::Message&)> serverEventHook_;
     bool hasFont_ = false;
     bool closing_ = false;

@@ -195,6 +195,7 @@ void SpeechLayer::StartSpeech(int speed, std::string_view program_folder) {
         state_.serverActive = server_.ServerStart(voice, server_speed, pitch, "", type);
         state_.serverType = type;
     }
+    state_.started = true;
 }
 
 void SpeechLayer::ShutdownSpeech() {
@@ -206,6 +207,7 @@ void SpeechLayer::ShutdownSpeech() {
         state_.serverActive = false;
     }
     database_.CloseSynthesizer();
+    state_.started = false;
 }
 
 void SpeechLayer::PlayImageAndWait(const uint8_t* image, size_t size) {

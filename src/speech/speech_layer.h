@@ -32,6 +32,7 @@ struct SpeechState {
     int pauseComma = 150;     // PAUSAVIRG
     int pauseColon = 200;     // PAUSADOISPONTOS
     int speed = 3;
+    bool started = false;  // between StartSpeech with its voice loaded and ShutdownSpeech
 };
 
 struct SpeechParts {

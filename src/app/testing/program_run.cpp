@@ -158,7 +158,11 @@ std::string ProgramRun::DriveProblem() {
 
 ProgramRun::ProgramRun(const std::string& object_list) : drive_(MakeDriveCopy(object_list)) {
     program_ = std::make_unique<Program>(
-        app::Backend{vb_.Host(), vb_.Window(), vb_.WaveOut(), vb_.Tones()},
+        app::Backend{.host = vb_.Host(),
+                     .window = vb_.Window(),
+                     .waveOut = vb_.WaveOut(),
+                     .tones = vb_.Tones(),
+                     .notice = [this](const std::string& text) { notices_.push_back(text); }},
         std::map<char, std::string>{{'C', drive_.string()}});
     catalog_.AddFolder(drive_ / "tarvel" / "som" / "letras");
     catalog_.AddFolder(drive_ / "tarvel" / "som" / "Duplora");

@@ -80,6 +80,8 @@ class ProgramRun {
     std::vector<std::string> Sounds(bool recorded_only) const;
     // Every text with a unit that the database lacks, with those units ("text: $XY $ZW").
     std::vector<std::string> MissingUnits() const;
+    // The lines shown to the player outside the console window (UTF-8).
+    const std::vector<std::string>& Notices() const { return notices_; }
 
     // Script steps, added once the board is built (from a Call): arrow keys from the
     // script's idea of the cursor to a card, each sent once the program waits for a key; Enter
@@ -103,6 +105,7 @@ class ProgramRun {
     size_t unitsTaken_ = 0;
     size_t blocksTaken_ = 0;
     std::vector<Heard> record_;
+    std::vector<std::string> notices_;
     int row_ = 1;
     int col_ = 1;
     int steps_ = 0;

@@ -49,6 +49,10 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 }  // namespace
 
+void ShowMessageBox(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 Rgb Picture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 3;

@@ -25,6 +25,10 @@ struct Picture {
     Rgb At(int x, int y) const;
 };
 
+// A message box with an OK button over the desktop, made by SDL without any window of the
+// program's; nothing where none can be shown. Both texts are UTF-8.
+void ShowMessageBox(const std::string& title, const std::string& text);
+
 class SdlWindow : public Window {
   public:
     // Paint messages go to `host`.

@@ -221,6 +221,7 @@ class VirtualWindow : public Window {
     SystemMetrics metrics{4, 4, 20, 1024, 768};
     FontMetrics font{8, 16, 0, 12, 0};
     bool fontFails = false;
+    bool createFails = false;  // the window cannot be made
     bool active = true;
     bool focusOnShow = true;  // Show posts SetFocus, as an activated window gets the focus
 

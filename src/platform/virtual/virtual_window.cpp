@@ -27,6 +27,7 @@ bool VirtualWindow::CreateFont(const FontRequest& request) {
 }
 
 bool VirtualWindow::Create(const std::string& text, Size outer, const SizeLimits& size_limits) {
+    if (createFails) return false;
     created = true;
     title = text;
     outerSize = outer;
