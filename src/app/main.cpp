@@ -63,6 +63,8 @@ bool BrailleConfigured() {
         std::exit(1);
     }
     platform::sdl::SdlAudioDevice audio(front.Host());
+    // Registered before the program's own steps, so it runs after them: the goodbye is heard.
+    front.Host().AddExitStep([&audio] { audio.Drain(); });
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
     // A terminal sends a key's release with its press: the Braille keyboard is off.
@@ -76,6 +78,7 @@ void RunInWindow() {
     if (!host.Ready() || !window.VideoReady()) return;
     host.AttachWindow(&window);
     platform::sdl::SdlAudioDevice audio(host);
+    host.AddExitStep([&audio] { audio.Drain(); });
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
     RunGame({.host = host,

@@ -14,6 +14,11 @@ namespace {
 constexpr Uint16 kDeviceSamples = 512;
 constexpr int kPreferredRate = 48000;
 constexpr int kPreferredChannels = 2;
+// The end of the program waits for this many further buffers (about 30 ms), at most this long,
+// and on a real sound card this much more for the server's and the card's own buffers.
+constexpr uint64_t kDrainBuffers = 3;
+constexpr Uint64 kDrainLimitMs = 500;
+constexpr Uint32 kSpeakerLatencyMs = 150;
 
 bool Playable(const WaveFormat& format) {
     return (format.bits == 8 || format.bits == 16) &&
@@ -171,6 +176,23 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudioDevice::Drain() {
+    if (device_ == 0) return;
+    ReturnAll();
+    StopTone();
+    // Each further callback means the driver has taken the buffer before it. A device that
+    // stopped asking is not waited for long.
+    const uint64_t enough = fills_.load() + kDrainBuffers;
+    const Uint64 give_up = SDL_GetTicks64() + kDrainLimitMs;
+    while (fills_.load() < enough && SDL_GetTicks64() < give_up)
+        SDL_Delay(2);
+    // A sound server and the card hold some more; the dummy and disk drivers hold nothing.
+    if (driver_ != "dummy" && driver_ != "disk") SDL_Delay(kSpeakerLatencyMs);
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
+}
+
 bool SdlAudioDevice::Start() {
     if (device_ != 0) return true;
     if (failed_) return false;
@@ -219,6 +241,7 @@ bool SdlAudioDevice::OpenWithCurrentDriver() {
 
 void SDLCALL SdlAudioDevice::Fill(void* self, Uint8* stream, int length) {
     auto* device = static_cast<SdlAudioDevice*>(self);
+    device->fills_.fetch_add(1);
     std::lock_guard<std::mutex> lock(device->mutex_);
     const int channels = device->mixer_.OutputChannels();
     const int frame_bytes = static_cast<int>(sizeof(int16_t)) * channels;

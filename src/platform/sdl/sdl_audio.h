@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -113,6 +114,12 @@ class SdlAudioDevice {
     void SetTone(std::vector<uint8_t> samples, const WaveFormat& format);
     void StopTone();
 
+    // At the end of the program: a block counts as played once the callback has taken its
+    // last sample, yet that sample is still in the buffers between the callback and the
+    // speaker. Waits until it has left them (the device has asked for a few more buffers, and
+    // a little longer on a real sound card), then closes the device. Sound still queued is cut.
+    void Drain();
+
   private:
     bool OpenWithCurrentDriver();
     static void SDLCALL Fill(void* self, Uint8* stream, int length);
@@ -120,6 +127,7 @@ class SdlAudioDevice {
     std::mutex mutex_;  // between the audio callback and the program's thread
     AudioMixer mixer_;
     SDL_AudioDeviceID device_ = 0;
+    std::atomic<uint64_t> fills_{0};  // callbacks so far
     bool failed_ = false;
     std::string driver_;
 };

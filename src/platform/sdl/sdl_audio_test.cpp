@@ -426,6 +426,31 @@ TEST_F(SdlAudioDeviceTest, DiskOutputHoldsTheSoundAtTheDeviceRateWithoutImages) 
     EXPECT_LT(SineResidualDb(middle, 11025.0 / 50, rate), -60.0);
 }
 
+// At the end of the program the last sound leaves the device before it closes: the disk
+// driver's file holds the whole block and then the silence of further buffers.
+TEST_F(SdlAudioDeviceTest, DrainLetsTheLastSoundOutBeforeClosing) {
+    const std::filesystem::path out = TempFolder() / "out.raw";
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    UseDriver("disk");
+    SdlAudioDevice device(host_);
+    SdlWaveOut wave_out(device);
+    ASSERT_EQ(wave_out.Open({11025, 8, 1}), kMmNoError);
+    const int rate = device.OutputRate();
+    const int channels = device.OutputChannels();
+    const std::vector<uint8_t> steady(1103, 0xC0);  // a tenth of a second at +16384
+    wave_out.Write(1, steady.data(), static_cast<uint32_t>(steady.size()));
+    ASSERT_EQ(host_.WaitForDone(1), std::vector<uint32_t>{1});
+    device.Drain();
+    EXPECT_FALSE(device.Started());
+
+    const std::vector<int16_t> samples = ReadFirstChannel(out, channels);
+    const auto loud = [](int16_t s) { return s > 8000; };
+    const auto count = std::count_if(samples.begin(), samples.end(), loud);
+    EXPECT_NEAR(static_cast<double>(count), rate / 10.0, rate / 1000.0);
+    const auto after = std::find_if(samples.rbegin(), samples.rend(), loud) - samples.rbegin();
+    EXPECT_GE(after, 2 * 512) << "the device closed right after the last sound";
+}
+
 TEST_F(SdlAudioDeviceTest, ToneStreamMixesIntoTheOutput) {
     const std::filesystem::path out = TempFolder() / "out.raw";
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 extern char** environ;
@@ -26,9 +27,16 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
     ws.ws_row = 25;
     ioctl(master_, TIOCSWINSZ, &ws);
 
+    // A variable the test sets replaces the one of this process: getenv takes the first.
+    auto set_here = [&environment](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(environment.begin(), environment.end(),
+                           [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
+    };
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!set_here(*e)) env.emplace_back(*e);
+    }
     env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& e : env)

@@ -16,8 +16,9 @@ namespace platform::tty::testing {
 
 class PtyProcess {
   public:
-    // Starts `program` with the environment of this process plus `environment` ("NAME=value"),
-    // on an 80 x 25 terminal of its own (its controlling terminal).
+    // Starts `program` with the environment of this process, `environment` ("NAME=value")
+    // added or replacing its variables, on an 80 x 25 terminal of its own (its controlling
+    // terminal).
     PtyProcess(const std::string& program, const std::vector<std::string>& environment);
     ~PtyProcess();  // a program still running is killed
     PtyProcess(const PtyProcess&) = delete;
