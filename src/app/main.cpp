@@ -30,15 +30,15 @@ std::map<char, std::string> Drives() {
     return platform::Paths::DrivesFromEnvironment(platform::Paths::InstalledDriveC());
 }
 
-// The speech servers a player has installed.
-servers::EngineFactory InstalledEngines() {
-    return [](console::Console& console) {
-        return std::make_unique<servers::InstalledEngines>(console);
+// The speech servers a player has installed; espeak-ng plays through `stream`.
+servers::EngineFactory InstalledEngines(platform::EngineStream& stream) {
+    return [&stream](console::Console& console) {
+        return std::make_unique<servers::InstalledEngines>(console, stream);
     };
 }
 
-[[noreturn]] void RunGame(app::Backend backend) {
-    backend.engines = InstalledEngines();
+[[noreturn]] void RunGame(app::Backend backend, platform::EngineStream& stream) {
+    backend.engines = InstalledEngines(stream);
     app::Program program(backend, Drives());
     program.game.RunGame();
 }
@@ -67,8 +67,9 @@ bool BrailleConfigured() {
     front.Host().AddExitStep([&audio] { audio.Drain(); });
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
+    platform::sdl::SdlEngineStream speech(audio);
     // A terminal sends a key's release with its press: the Braille keyboard is off.
-    RunGame({front.Host(), front.Window(), wave_out, tones, false});
+    RunGame({front.Host(), front.Window(), wave_out, tones, false}, speech);
 }
 
 // Returns only when no window can be opened here.
@@ -81,13 +82,15 @@ void RunInWindow() {
     host.AddExitStep([&audio] { audio.Drain(); });
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
+    platform::sdl::SdlEngineStream speech(audio);
     RunGame({.host = host,
              .window = window,
              .waveOut = wave_out,
              .tones = tones,
              .notice = [](const std::string& text) {
                  platform::sdl::ShowMessageBox("Duplora", text);
-             }});
+             }},
+            speech);
 }
 
 }  // namespace

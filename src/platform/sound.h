@@ -46,4 +46,23 @@ class TonePlayer {
     virtual void Stop() = 0;
 };
 
+// The third stream of the sound device: 16-bit mono samples that a speech engine makes on a
+// thread of its own. An utterance is opened on the program's thread, filled and ended from any
+// thread; the stream is busy until every utterance has ended and its samples have been played.
+class EngineStream {
+  public:
+    virtual ~EngineStream() = default;
+    // Program's thread: opens an utterance of `rate` Hz samples; its number.
+    virtual uint32_t Begin(uint32_t rate) = 0;
+    // Any thread: appends samples to an utterance; ignored once the utterance was cleared.
+    virtual void Write(uint32_t utterance, const int16_t* samples, size_t count) = 0;
+    // Any thread: no more samples will come for the utterance.
+    virtual void End(uint32_t utterance) = 0;
+    // Program's thread: drops every utterance and what is queued; silent within one device
+    // buffer.
+    virtual void Clear() = 0;
+    // Program's thread: waits at most `milliseconds` for the stream to be idle; whether it is.
+    virtual bool WaitIdle(uint32_t milliseconds) = 0;
+};
+
 }  // namespace platform

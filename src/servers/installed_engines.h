@@ -2,7 +2,9 @@
 // speech-dispatcher for type 54 and for the SAPI 4 role.
 #pragma once
 
+#include "platform/sound.h"
 #include "servers/engine_set.h"
+#include "servers/espeak_engine.h"
 #include "servers/speechd_sapi4_engine.h"
 #include "servers/speechd_sapi5_engine.h"
 
@@ -10,13 +12,15 @@ namespace servers {
 
 class InstalledEngines : public EngineSet {
   public:
-    explicit InstalledEngines(console::Console& console) : sapi4_(console) {}
+    // `stream` is where espeak-ng's samples are played.
+    InstalledEngines(console::Console& console, platform::EngineStream& stream)
+        : sapi5_(stream), sapi4_(console) {}
     Sapi5Engine& Sapi5() override { return sapi5_; }
     Sapi5Engine& Sapi54() override { return sapi54_; }
     Sapi4Engine& Sapi4() override { return sapi4_; }
 
   private:
-    AbsentSapi5Engine sapi5_;
+    EspeakEngine sapi5_;
     SpeechdSapi5Engine sapi54_;
     SpeechdSapi4Engine sapi4_;
 };

@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -61,13 +62,15 @@ AudioMixer::AudioMixer(Host& host, int out_rate, int out_channels)
       outChannels_(out_channels),
       waves_(host),
       waveResampler_(static_cast<uint32_t>(out_rate)),
-      toneResampler_(static_cast<uint32_t>(out_rate)) {}
+      toneResampler_(static_cast<uint32_t>(out_rate)),
+      engineResampler_(static_cast<uint32_t>(out_rate)) {}
 
 void AudioMixer::SetOutput(int out_rate, int out_channels) {
     outRate_ = out_rate;
     outChannels_ = out_channels;
     waveResampler_.SetOutputRate(static_cast<uint32_t>(out_rate));
     toneResampler_.SetOutputRate(static_cast<uint32_t>(out_rate));
+    engineResampler_.SetOutputRate(static_cast<uint32_t>(out_rate));
 }
 
 void AudioMixer::Queue(uint32_t block, const uint8_t* data, uint32_t length,
@@ -143,17 +146,48 @@ Frame AudioMixer::ToneSource::Take() {
     return frame;
 }
 
+void AudioMixer::EngineWrite(uint32_t utterance, uint32_t rate, const int16_t* samples,
+                             size_t count) {
+    if (utterance <= engineClearedThrough_ || count == 0 || rate == 0) return;
+    engine_.chunks.push_back({rate, std::vector<int16_t>(samples, samples + count)});
+}
+
+void AudioMixer::EngineClear(uint32_t cleared_through) {
+    engineClearedThrough_ = cleared_through;
+    engineOpen_.clear();
+    engine_.chunks.clear();
+    engine_.next = 0;
+    engineResampler_.Reset();
+}
+
+uint32_t AudioMixer::EngineSource::NextRate() {
+    while (!chunks.empty() && next >= chunks.front().samples.size()) {
+        chunks.pop_front();
+        next = 0;
+    }
+    return chunks.empty() ? 0 : chunks.front().rate;
+}
+
+Frame AudioMixer::EngineSource::Take() {
+    const double sample = chunks.front().samples[next++];
+    return {sample, sample};
+}
+
 void AudioMixer::Mix(int16_t* out, int frames) {
     constexpr int kChunk = 256;
     Frame wave[kChunk];
     Frame tone[kChunk];
+    Frame speech[kChunk];
     while (frames > 0) {
         const int n = std::min(frames, kChunk);
         waveResampler_.Render(waves_, wave, n);
         toneResampler_.Render(tone_, tone, n);
+        engineResampler_.Render(engine_, speech, n);
+        // A chunk taken to its last frame leaves the queue now, so that idle is seen at once.
+        engine_.NextRate();
         for (int f = 0; f < n; ++f) {
-            const double left = wave[f].left + tone[f].left;
-            const double right = wave[f].right + tone[f].right;
+            const double left = wave[f].left + tone[f].left + speech[f].left;
+            const double right = wave[f].right + tone[f].right + speech[f].right;
             if (outChannels_ == 1) {
                 out[0] = Clamp((left + right) / 2);
             } else {
@@ -256,6 +290,45 @@ void SDLCALL SdlAudioDevice::Fill(void* self, Uint8* stream, int length) {
         done += frames * frame_bytes;
     }
     if (done < length) std::memset(stream + done, 0, static_cast<size_t>(length - done));
+    if (device->mixer_.EngineIdle()) device->engineIdle_.notify_all();
+}
+
+uint32_t SdlAudioDevice::EngineBegin(uint32_t rate) {
+    const bool started = Start();
+    std::lock_guard<std::mutex> lock(mutex_);
+    utteranceRates_.push_back(rate);
+    const uint32_t utterance = ++lastUtterance_;
+    // Without any device the samples would never be taken: the utterance is dropped at once.
+    if (started) mixer_.EngineBegin(utterance);
+    return utterance;
+}
+
+void SdlAudioDevice::EngineWrite(uint32_t utterance, const int16_t* samples, size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (utterance == 0 || utterance > lastUtterance_ || device_ == 0) return;
+    mixer_.EngineWrite(utterance, utteranceRates_[utterance - 1], samples, count);
+}
+
+void SdlAudioDevice::EngineEnd(uint32_t utterance) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mixer_.EngineEnd(utterance);
+    }
+    engineIdle_.notify_all();
+}
+
+void SdlAudioDevice::EngineClear() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mixer_.EngineClear(lastUtterance_);
+    }
+    engineIdle_.notify_all();
+}
+
+bool SdlAudioDevice::EngineWaitIdle(uint32_t milliseconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return engineIdle_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                [this] { return mixer_.EngineIdle(); });
 }
 
 void SdlAudioDevice::Queue(uint32_t block, const uint8_t* data, uint32_t length,

@@ -7,10 +7,12 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,9 @@ namespace platform::sdl {
 // The answer of WaveOut::Open for a format the device cannot play.
 constexpr int kWaveBadFormat = 32;
 
-// Mixes the two streams into interleaved 16-bit output frames, each converted from its own rate
-// by a band-limited resampler. Not thread-safe: its owner serialises every call.
+// Mixes the three streams (wave-out, tone, speech engine) into interleaved 16-bit output frames,
+// each converted from its own rate by a band-limited resampler. Not thread-safe: its owner
+// serialises every call.
 class AudioMixer {
   public:
     AudioMixer(Host& host, int out_rate, int out_channels);
@@ -45,6 +48,14 @@ class AudioMixer {
     // The tone stream: `samples` (PCM in `format`) over and over until StopTone.
     void SetTone(std::vector<uint8_t> samples, const WaveFormat& format);
     void StopTone();
+
+    // The engine stream: utterances opened, filled and ended; Clear drops them all.
+    void EngineBegin(uint32_t utterance) { engineOpen_.insert(utterance); }
+    void EngineWrite(uint32_t utterance, uint32_t rate, const int16_t* samples, size_t count);
+    void EngineEnd(uint32_t utterance) { engineOpen_.erase(utterance); }
+    void EngineClear(uint32_t cleared_through);
+    // Every utterance has ended and all its samples have been taken.
+    bool EngineIdle() const { return engineOpen_.empty() && engine_.chunks.empty(); }
 
     // Fills `frames` output frames, posting each block as soon as its last frame has been
     // taken into the resampler (about 1 ms before it is heard).
@@ -83,12 +94,29 @@ class AudioMixer {
         size_t next = 0;
     };
 
+    // The engine's samples, chunk by chunk as the engine hands them over.
+    class EngineSource : public FrameSource {
+      public:
+        uint32_t NextRate() override;
+        Frame Take() override;
+        struct Chunk {
+            uint32_t rate = 0;
+            std::vector<int16_t> samples;
+        };
+        std::deque<Chunk> chunks;
+        size_t next = 0;
+    };
+
     int outRate_;
     int outChannels_;
     WaveSource waves_;
     ToneSource tone_;
+    EngineSource engine_;
+    std::set<uint32_t> engineOpen_;
+    uint32_t engineClearedThrough_ = 0;
     StreamResampler waveResampler_;
     StreamResampler toneResampler_;
+    StreamResampler engineResampler_;
 };
 
 // The one SDL audio device of the program. It opens on first use: SDL's default driver first,
@@ -120,12 +148,22 @@ class SdlAudioDevice {
     // a little longer on a real sound card), then closes the device. Sound still queued is cut.
     void Drain();
 
+    // The engine stream (SdlEngineStream).
+    uint32_t EngineBegin(uint32_t rate);
+    void EngineWrite(uint32_t utterance, const int16_t* samples, size_t count);
+    void EngineEnd(uint32_t utterance);
+    void EngineClear();
+    bool EngineWaitIdle(uint32_t milliseconds);
+
   private:
     bool OpenWithCurrentDriver();
     static void SDLCALL Fill(void* self, Uint8* stream, int length);
 
     std::mutex mutex_;  // between the audio callback and the program's thread
     AudioMixer mixer_;
+    std::condition_variable engineIdle_;  // notified by the callback
+    uint32_t lastUtterance_ = 0;
+    std::vector<uint32_t> utteranceRates_;  // by utterance number - 1
     SDL_AudioDeviceID device_ = 0;
     std::atomic<uint64_t> fills_{0};  // callbacks so far
     bool failed_ = false;
@@ -155,6 +193,22 @@ class SdlTonePlayer : public TonePlayer {
     explicit SdlTonePlayer(SdlAudioDevice& device) : device_(device) {}
     void PlayLoop(const uint8_t* image, size_t size) override;
     void Stop() override;
+
+  private:
+    SdlAudioDevice& device_;
+};
+
+// A speech engine's own output, as the third stream of the same device.
+class SdlEngineStream : public EngineStream {
+  public:
+    explicit SdlEngineStream(SdlAudioDevice& device) : device_(device) {}
+    uint32_t Begin(uint32_t rate) override { return device_.EngineBegin(rate); }
+    void Write(uint32_t utterance, const int16_t* samples, size_t count) override {
+        device_.EngineWrite(utterance, samples, count);
+    }
+    void End(uint32_t utterance) override { device_.EngineEnd(utterance); }
+    void Clear() override { device_.EngineClear(); }
+    bool WaitIdle(uint32_t milliseconds) override { return device_.EngineWaitIdle(milliseconds); }
 
   private:
     SdlAudioDevice& device_;

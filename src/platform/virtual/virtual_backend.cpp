@@ -252,7 +252,12 @@ void VirtualHost::ExitProcess(int code) {
 // ---- Backend ----
 
 VirtualBackend::VirtualBackend()
-    : host_(*this), window_(*this), waveOut_(*this), tones_(*this), builder_(*this) {}
+    : host_(*this),
+      window_(*this),
+      waveOut_(*this),
+      tones_(*this),
+      engineStream_(*this),
+      builder_(*this) {}
 
 VirtualBackend::~VirtualBackend() = default;
 

@@ -49,11 +49,13 @@
 // failure unless asked not to.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -359,6 +361,43 @@ class VirtualTonePlayer : public TonePlayer {
     std::vector<PlayedTone> tones_;
 };
 
+// One utterance of the engine stream: its samples, and when they play on the virtual clock.
+struct EngineUtterance {
+    uint32_t rate = 0;
+    std::vector<int16_t> samples;
+    bool ended = false;    // its engine has handed over its last sample
+    bool cut = false;      // cleared before it had played to its end
+    uint64_t beginUs = 0;  // when it was opened
+    uint64_t endUs = 0;    // when it stopped sounding (valid once it has ended or was cut)
+};
+
+// The engine stream. Synthesis takes no virtual time: an utterance plays from its opening (or
+// the end of the one before) for exactly its samples' duration, and a wait for the stream first
+// waits in real time, with a generous deadline, for the engine's thread to end its utterances.
+class VirtualEngineStream : public EngineStream {
+  public:
+    explicit VirtualEngineStream(VirtualBackend& backend) : backend_(backend) {}
+    uint32_t Begin(uint32_t rate) override;
+    void Write(uint32_t utterance, const int16_t* samples, size_t count) override;
+    void End(uint32_t utterance) override;
+    void Clear() override;
+    bool WaitIdle(uint32_t milliseconds) override;
+
+    // A copy of every utterance so far, in order.
+    std::vector<EngineUtterance> Utterances();
+    int Clears() const { return clears_; }
+
+  private:
+    // Fixes the end time of every ended utterance; the time the last one ends.
+    uint64_t Schedule();
+    VirtualBackend& backend_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<EngineUtterance> utterances_;
+    size_t firstLive_ = 0;  // utterances before it were cleared
+    int clears_ = 0;
+};
+
 struct RunResult {
     int exitCode = -1;     // -1: the program returned without ending the process
     bool stalled = false;  // ended by a wait with nothing due (or the time limit)
@@ -376,6 +415,7 @@ class VirtualBackend {
     VirtualWindow& Window() { return window_; }
     VirtualWaveOut& WaveOut() { return waveOut_; }
     VirtualTonePlayer& Tones() { return tones_; }
+    VirtualEngineStream& EngineStream() { return engineStream_; }
     ScriptBuilder& Script() { return builder_; }
 
     // Runs `program` until it ends the process, returns, or stalls. A stall also adds a test
@@ -420,6 +460,7 @@ class VirtualBackend {
     VirtualWindow window_;
     VirtualWaveOut waveOut_;
     VirtualTonePlayer tones_;
+    VirtualEngineStream engineStream_;
     ScriptBuilder builder_;
     std::deque<ScriptStep> steps_;
     ScriptStep pending_;  // condition being built

@@ -1,6 +1,7 @@
 // The virtual sound devices: a wave-out device whose blocks play one after another for exactly
 // their duration on the virtual clock, and a tone player; both record everything they are given.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/virtual/virtual_backend.h"
 
@@ -146,6 +147,106 @@ void VirtualTonePlayer::Stop() {
     if (!Playing()) return;
     tones_.back().stopped = true;
     tones_.back().stopMs = backend_.NowMs();
+}
+
+}  // namespace platform::virt
+
+namespace platform::virt {
+namespace {
+
+// How long a wait for the stream gives the engine's thread to end its utterances.
+constexpr auto kEngineDeadline = std::chrono::seconds(30);
+
+uint64_t SamplesUs(const EngineUtterance& utterance) {
+    if (utterance.rate == 0) return 0;
+    return (uint64_t{utterance.samples.size()} * 1000000 + utterance.rate - 1) / utterance.rate;
+}
+
+}  // namespace
+
+uint32_t VirtualEngineStream::Begin(uint32_t rate) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    EngineUtterance utterance;
+    utterance.rate = rate;
+    utterance.beginUs = backend_.NowUs();
+    utterances_.push_back(std::move(utterance));
+    return static_cast<uint32_t>(utterances_.size());
+}
+
+void VirtualEngineStream::Write(uint32_t utterance, const int16_t* samples, size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (utterance <= firstLive_ || utterance > utterances_.size()) return;
+    EngineUtterance& u = utterances_[utterance - 1];
+    if (!u.ended) u.samples.insert(u.samples.end(), samples, samples + count);
+}
+
+void VirtualEngineStream::End(uint32_t utterance) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (utterance <= firstLive_ || utterance > utterances_.size()) return;
+        utterances_[utterance - 1].ended = true;
+    }
+    ended_.notify_all();
+}
+
+uint64_t VirtualEngineStream::Schedule() {
+    uint64_t previous_end = 0;
+    for (EngineUtterance& u : utterances_) {
+        if (u.cut) {
+            previous_end = std::max(previous_end, u.endUs);
+            continue;
+        }
+        if (!u.ended) return UINT64_MAX;
+        u.endUs = std::max(u.beginUs, previous_end) + SamplesUs(u);
+        previous_end = u.endUs;
+    }
+    return previous_end;
+}
+
+void VirtualEngineStream::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++clears_;
+    const uint64_t now = backend_.NowUs();
+    uint64_t previous_end = 0;
+    for (size_t i = 0; i < utterances_.size(); ++i) {
+        EngineUtterance& u = utterances_[i];
+        if (u.cut) {
+            previous_end = std::max(previous_end, u.endUs);
+            continue;
+        }
+        const uint64_t start = std::max(u.beginUs, previous_end);
+        const uint64_t end = u.ended ? start + SamplesUs(u) : UINT64_MAX;
+        if (i >= firstLive_ && end > now) {
+            u.cut = true;
+            u.ended = true;
+            u.endUs = now;
+        } else {
+            u.endUs = end;
+        }
+        previous_end = u.endUs;
+    }
+    firstLive_ = utterances_.size();
+}
+
+bool VirtualEngineStream::WaitIdle(uint32_t milliseconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait_for(lock, kEngineDeadline, [this] {
+        return std::all_of(utterances_.begin(), utterances_.end(),
+                           [](const EngineUtterance& u) { return u.ended; });
+    });
+    const uint64_t end = Schedule();
+    lock.unlock();
+    const uint64_t now = backend_.NowUs();
+    if (end <= now) return true;
+    const uint64_t wait_us = std::min<uint64_t>(end - now, uint64_t{milliseconds} * 1000);
+    backend_.Host().Sleep(static_cast<uint32_t>((wait_us + 999) / 1000));
+    return backend_.NowUs() >= end;
+}
+
+std::vector<EngineUtterance> VirtualEngineStream::Utterances() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Schedule();
+    return utterances_;
 }
 
 }  // namespace platform::virt

@@ -13,7 +13,9 @@
 #include "platform/testing/scratch_folder.h"
 #include "platform/text_encoding.h"
 #include "platform/virtual/virtual_backend.h"
-#include "servers/installed_engines.h"
+#include "servers/engine_set.h"
+#include "servers/speechd_sapi4_engine.h"
+#include "servers/speechd_sapi5_engine.h"
 
 namespace servers {
 namespace {
@@ -72,16 +74,19 @@ class RecordingSapi4Engine : public Sapi4Engine, private Sapi4Notifications {
     Sapi4Notifications* sink_ = nullptr;
 };
 
+// The daemon's engines, the SAPI 4 one recorded.
 class RecordingEngines : public EngineSet {
   public:
     RecordingEngines(console::Console& console, DaemonRecord& record)
-        : installed_(console), sapi4_(installed_.Sapi4(), record) {}
-    Sapi5Engine& Sapi5() override { return installed_.Sapi5(); }
-    Sapi5Engine& Sapi54() override { return installed_.Sapi54(); }
+        : daemon4_(console), sapi4_(daemon4_, record) {}
+    Sapi5Engine& Sapi5() override { return absent_; }
+    Sapi5Engine& Sapi54() override { return daemon54_; }
     Sapi4Engine& Sapi4() override { return sapi4_; }
 
   private:
-    InstalledEngines installed_;
+    AbsentSapi5Engine absent_;
+    SpeechdSapi5Engine daemon54_;
+    SpeechdSapi4Engine daemon4_;
     RecordingSapi4Engine sapi4_;
 };
 
