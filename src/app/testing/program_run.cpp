@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/text_encoding.h"
+#include "servers/installed_engines.h"
 #include "wave/wave_image.h"
 
 namespace app::testing {
@@ -156,14 +157,20 @@ std::string ProgramRun::DriveProblem() {
     return {};
 }
 
-ProgramRun::ProgramRun(const std::string& object_list) : drive_(MakeDriveCopy(object_list)) {
-    program_ = std::make_unique<Program>(
-        app::Backend{.host = vb_.Host(),
-                     .window = vb_.Window(),
-                     .waveOut = vb_.WaveOut(),
-                     .tones = vb_.Tones(),
-                     .notice = [this](const std::string& text) { notices_.push_back(text); }},
-        std::map<char, std::string>{{'C', drive_.string()}});
+ProgramRun::ProgramRun(const std::string& object_list, bool installed_engines)
+    : drive_(MakeDriveCopy(object_list)) {
+    app::Backend backend{.host = vb_.Host(),
+                         .window = vb_.Window(),
+                         .waveOut = vb_.WaveOut(),
+                         .tones = vb_.Tones(),
+                         .notice = [this](const std::string& text) { notices_.push_back(text); }};
+    if (installed_engines) {
+        backend.engines = [this](console::Console& console) {
+            return std::make_unique<servers::InstalledEngines>(console, vb_.EngineStream());
+        };
+    }
+    program_ =
+        std::make_unique<Program>(backend, std::map<char, std::string>{{'C', drive_.string()}});
     catalog_.AddFolder(drive_ / "tarvel" / "som" / "letras");
     catalog_.AddFolder(drive_ / "tarvel" / "som" / "Duplora");
     program_->voice.Synthesizer().SetUnitObserver(&units_);

@@ -54,8 +54,9 @@ class ProgramRun {
     // Why the drive folder of the build cannot serve; empty when it can.
     static std::string DriveProblem();
 
-    // `object_list` is the bytes of the object list file.
-    explicit ProgramRun(const std::string& object_list);
+    // `object_list` is the bytes of the object list file. With `installed_engines` the speech
+    // servers have the installed engines, espeak-ng playing on the virtual engine stream.
+    explicit ProgramRun(const std::string& object_list, bool installed_engines = false);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

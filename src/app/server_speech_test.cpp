@@ -1,0 +1,83 @@
+// The whole program with a speech server: with SAPI=S and TIPOSAPI=5 espeak-ng speaks every
+// line on the sound device's engine stream, and a key cuts the line being spoken at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/testing/program_run.h"
+#include "platform/text_encoding.h"
+
+namespace app {
+namespace {
+
+using testing::ObjectList;
+using testing::ProgramRun;
+
+const std::vector<std::string> kWords = {"gato",  "pato", "vaca", "bode",   "cavalo",
+                                         "porco", "sapo", "galo", "peixe",  "abelha",
+                                         "lobo",  "urso", "rato", "coruja", "pombo"};
+
+// The run's KORVAL.INI with `from` replaced by `to`.
+void Replace(const ProgramRun& run, const std::string& from, const std::string& to) {
+    const std::filesystem::path ini = run.Drive() / "WINDOWS" / "KORVAL.INI";
+    std::ifstream in(ini, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    const size_t at = content.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    content.replace(at, from.size(), to);
+    std::ofstream(ini, std::ios::binary) << content;
+}
+
+TEST(ServerSpeechTest, EspeakSpeaksTheGameAndAKeyCutsItsLine) {
+    if (const std::string problem = ProgramRun::DriveProblem(); !problem.empty())
+        GTEST_SKIP() << problem;
+    ProgramRun run(ObjectList(kWords), true);
+    Replace(run, "SAPI=N", "SAPI=S");
+    Replace(run, "TIPOSAPI=3", "TIPOSAPI=5");
+    platform::virt::VirtualBackend& vb = run.Backend();
+    uint64_t key_us = 0;
+    // The instructions are asked for; 700 ms into them a 2 answers the board menu.
+    run.Script().Type("s").AfterMs(700).Call([&] {
+        key_us = vb.NowUs();
+        for (const platform::Message& message : platform::virt::KeyPressMessages('2', 0))
+            vb.Host().Post(message);
+        for (const platform::Message& message : platform::virt::KeyReleaseMessages('2', 0))
+            vb.Host().Post(message);
+    });
+    run.Script().Key(platform::vk::kEscape).Key(platform::vk::kEscape);
+    const platform::virt::RunResult result = run.RunGame();
+    ASSERT_FALSE(result.stalled) << result.why;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.State().rows, 6);
+
+    // Every line was spoken by espeak-ng, none by the built-in voice.
+    for (const std::string& sound : run.Sounds(false))
+        EXPECT_NE(sound, "<speech>");
+    const auto utterances = vb.EngineStream().Utterances();
+    ASSERT_GE(utterances.size(), 3u);
+    // The line sounding when the key came was cut at the next poll of the engine after it (each
+    // waits up to 20 ms for the engine's done event, and the stop asks once more); the lines
+    // the key silenced never reached the engine.
+    int cut_at_key = 0;
+    std::string timeline = "key at " + std::to_string(key_us) + "\n";
+    for (const auto& u : utterances) {
+        timeline +=
+            std::to_string(u.beginUs) + " - " + std::to_string(u.endUs) + (u.cut ? " cut\n" : "\n");
+    }
+    SCOPED_TRACE(timeline);
+    for (const auto& u : utterances) {
+        if (u.cut && u.beginUs <= key_us && u.endUs >= key_us && u.endUs <= key_us + 40000)
+            ++cut_at_key;
+        EXPECT_FALSE(u.beginUs > key_us && u.cut) << "a line after the key was cut";
+    }
+    EXPECT_EQ(cut_at_key, 1);
+}
+
+}  // namespace
+}  // namespace app
