@@ -23,6 +23,9 @@ int SayCommand(const Arguments& args, Context& context);
 // coverage [--rules FILE] [--exceptions FILE] WORDLIST: how much of a word list the unit
 // database covers.
 int CoverageCommand(const Arguments& args, Context& context);
+// voices [TYPE...]: the voices of each speech-server type (5, 54, 4 when none is given),
+// numbered as SERVFALA's VOZ takes them.
+int VoicesCommand(const Arguments& args, Context& context);
 
 // "korval: <message>" on the error stream; returns `code`.
 int Fail(Context& context, const std::string& message, int code);

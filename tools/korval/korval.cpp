@@ -20,6 +20,9 @@ constexpr const char* kUsage =
     "      speaks TEXT on the sound device, or writes what it would play to FILE\n"
     "  coverage [--rules FILE] [--exceptions FILE] WORDLIST\n"
     "      how many words of the list the unit database speaks without a missing unit\n"
+    "  voices [TYPE...]\n"
+    "      the voices of each speech-server type (TIPOSAPI 5, 54, 4 by default), as VOZ numbers "
+    "them\n"
     "--drive DIR maps drive C: to DIR (default: KORVAL_DRIVE_C, else the drive folder beside\n"
     "korval). FILE and WORDLIST are paths of this system; TEXT is UTF-8 or Windows-1252.\n"
     "\"--\" ends a command's options: a TEXT after it may begin with \"--\".\n";
@@ -32,7 +35,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"translate", TranslateCommand}, {"numbers", NumbersCommand},
     {"units", UnitsCommand},         {"say", SayCommand},
-    {"coverage", CoverageCommand},
+    {"coverage", CoverageCommand},   {"voices", VoicesCommand},
 };
 
 }  // namespace
