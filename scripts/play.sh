@@ -6,6 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUPLORA_BUILD_BENCH=OFF
-cmake --build build -j2 --target duplora korval drive
+cmake --build build -j2 --target duplora korval duplora_mbrola drive
 export KORVAL_DRIVE_C="${KORVAL_DRIVE_C:-$PWD/build/drive}"
 exec build/duplora "$@"

@@ -148,13 +148,6 @@ std::map<char, std::string> Paths::DrivesFromEnvironment(const std::string& defa
     return drives;
 }
 
-std::string Paths::InstalledDriveC() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return "drive";
-    return (exe.parent_path() / "drive").string();
-}
-
 bool Paths::Resolve(std::string_view path, char& drive, std::vector<std::string>& names) const {
     // The Windows functions take C strings: a path ends at its first NUL.
     path = path.substr(0, path.find('\0'));

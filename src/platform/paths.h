@@ -31,9 +31,6 @@ class Paths {
     // The drive map of a run: C: from KORVAL_DRIVE_C (else `default_drive_c`), and any other
     // letter X from KORVAL_DRIVE_X when that variable is set.
     static std::map<char, std::string> DrivesFromEnvironment(const std::string& default_drive_c);
-    // The drive folder installed with the program: "drive" beside the running executable
-    // ("drive" in the current folder when the executable cannot be found).
-    static std::string InstalledDriveC();
 
     // The absolute Windows form of `path` ("C:\TARVEL\som"), with "." and ".." resolved; empty
     // when the path is empty or names a drive that is not mapped. A path ends at its first NUL.

@@ -45,7 +45,14 @@ std::vector<std::string> MbrolaBinding::DefaultLibraries() {
     std::vector<std::string> libraries = {"libmbrola.so"};
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) libraries.push_back((exe.parent_path() / "libduplora-mbrola.so").string());
+    if (!error) {
+        libraries.push_back((exe.parent_path() / "libduplora-mbrola.so").string());
+        // Installed: the program in /usr/games (korval in /usr/bin), the library in
+        // /usr/lib/duplora.
+        libraries.push_back(
+            (exe.parent_path().parent_path() / "lib" / "duplora" / "libduplora-mbrola.so")
+                .string());
+    }
     return libraries;
 }
 

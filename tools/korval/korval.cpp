@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "      the voices of each speech-server type (TIPOSAPI 5, 54, 4 by default), as VOZ numbers "
     "them\n"
     "--drive DIR maps drive C: to DIR (default: KORVAL_DRIVE_C, else the drive folder beside\n"
-    "korval). FILE and WORDLIST are paths of this system; TEXT is UTF-8 or Windows-1252.\n"
+    "korval in a build, else the player's own drive folder of the installed game, as duplora\n"
+    "uses it). FILE and WORDLIST are paths of this system; TEXT is UTF-8 or Windows-1252.\n"
     "\"--\" ends a command's options: a TEXT after it may begin with \"--\".\n";
 
 struct Command {
