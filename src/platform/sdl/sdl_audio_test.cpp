@@ -296,6 +296,37 @@ TEST(AudioMixerTest, ToneLoopsAndAddsToTheWaveStreamWithinRange) {
     EXPECT_EQ(MixFrames(mixer, 2, 1), (std::vector<int16_t>{0, 0}));
 }
 
+// A speech engine's utterances play at their own rate, and a clear silences the engine stream
+// from the very next frame: no filter tail, and nothing the engine still writes to the
+// utterances it dropped.
+TEST(AudioMixerTest, EngineStreamClearSilencesTheNextFrame) {
+    RecordingHost host;
+    AudioMixer mixer(host, 48000, 2);
+    const std::vector<int16_t> steady(2205, 12000);  // 0.1 s at 22 050 Hz
+    mixer.EngineBegin(1);
+    mixer.EngineWrite(1, 22050, steady.data(), steady.size());
+    EXPECT_FALSE(mixer.EngineIdle());
+    const std::vector<int16_t> sounding = MixFrames(mixer, 2400, 2);
+    EXPECT_EQ(sounding[2 * 2000], 12000);
+    EXPECT_EQ(sounding[2 * 2000 + 1], 12000) << "mono speech on both channels";
+
+    mixer.EngineClear(1);
+    EXPECT_TRUE(mixer.EngineIdle());
+    mixer.EngineWrite(1, 22050, steady.data(), steady.size());  // the engine had not stopped yet
+    mixer.EngineEnd(1);
+    const std::vector<int16_t> after = MixFrames(mixer, 512, 2);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_TRUE(mixer.EngineIdle());
+
+    // The next utterance plays again, and the stream is idle once it has ended and been taken.
+    mixer.EngineBegin(2);
+    mixer.EngineWrite(2, 22050, steady.data(), 441);  // 20 ms
+    mixer.EngineEnd(2);
+    EXPECT_EQ(MixFrames(mixer, 480, 2)[2 * 400], 12000);
+    MixFrames(mixer, 480, 2);
+    EXPECT_TRUE(mixer.EngineIdle());
+}
+
 // Each device test picks its driver before SDL's audio starts, and ends it again when the
 // device goes.
 class SdlAudioDeviceTest : public ::testing::Test {
