@@ -1,6 +1,7 @@
 // Wrappers that time the program from outside: a host that notes when a key message is taken
-// from the queue, and a wave-out device that notes when sound is handed over. Both pass every
-// call on to the virtual backend unchanged.
+// from the queue, a wave-out device that notes when sound is handed over, and an engine stream
+// that notes when a speech engine hands over samples or is cleared. All pass every call on
+// unchanged.
 #pragma once
 
 #include <cstdlib>
@@ -57,6 +58,30 @@ class ProbeWaveOut : public platform::WaveOut {
 
   private:
     platform::WaveOut& inner_;
+};
+
+// The engine's callbacks run on the engine's own thread: set them before it starts.
+class ProbeEngineStream : public platform::EngineStream {
+  public:
+    explicit ProbeEngineStream(platform::EngineStream& inner) : inner_(inner) {}
+
+    std::function<void()> onWrite;  // before samples are handed over
+    std::function<void()> onClear;  // before the stream is cleared
+
+    uint32_t Begin(uint32_t rate) override { return inner_.Begin(rate); }
+    void Write(uint32_t utterance, const int16_t* samples, size_t count) override {
+        if (onWrite) onWrite();
+        inner_.Write(utterance, samples, count);
+    }
+    void End(uint32_t utterance) override { inner_.End(utterance); }
+    void Clear() override {
+        if (onClear) onClear();
+        inner_.Clear();
+    }
+    bool WaitIdle(uint32_t milliseconds) override { return inner_.WaitIdle(milliseconds); }
+
+  private:
+    platform::EngineStream& inner_;
 };
 
 }  // namespace bench

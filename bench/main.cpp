@@ -34,6 +34,18 @@ void PrintFigures(const bench::FigureReporter& report) {
            report.Counter("bench::KeyToSound", "key_to_click_us"), " us");
     Figure("play-phase key to the card's word, CPU",
            report.Counter("bench::KeyToSound", "key_to_word_us"), " us");
+    Figure("type 5 (espeak-ng), ServerSpeak to its first sample, CPU per line",
+           report.Counter("bench::ServerSpeakToFirstSample", "espeak_us"), " us");
+    Figure("built-in voice, Speak to its first block, CPU per line",
+           report.Counter("bench::ServerSpeakToFirstSample", "builtin_us"), " us");
+    const auto* to_clear = report.Counter("bench::KeyToSilence", "key_to_clear_ms");
+    const auto* to_clear_max = report.Counter("bench::KeyToSilence", "key_to_clear_max_ms");
+    if (to_clear != nullptr && to_clear_max != nullptr) {
+        std::printf(
+            "  type 5 (espeak-ng), key to the engine stream's clear: %.1f ms, at most "
+            "%.1f ms (then silent within one device buffer, 10.7 ms)\n",
+            to_clear->value, to_clear_max->value);
+    }
 }
 
 }  // namespace
