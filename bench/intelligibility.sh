@@ -13,6 +13,7 @@
 #                       the game's card words and everyday sentences), or both (the default)
 #   INTELLIGIBILITY=DIR the harness (default: shared/tools/intelligibility one or two folders up)
 #   KEEP=DIR            keep the recordings and reports there (report.md per list)
+#   VOICE=DIR           measure the voice of another build folder as it is, without building
 #
 # Needs pocketsphinx, pocketsphinx-en-us, sox, espeak-ng and python3. It runs at the lowest
 # priority and takes about 4 minutes per speed and list on a 2-core machine.
@@ -43,12 +44,16 @@ else
     trap 'rm -rf "$work"' EXIT INT TERM
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
-fi
-if ! nice -n 19 cmake --build "$build" --target korval drive -j2 >"$work/build.log" 2>&1; then
-    cat "$work/build.log" >&2
-    exit 1
+if [ -n "${VOICE:-}" ]; then
+    build=$VOICE
+else
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+    fi
+    if ! nice -n 19 cmake --build "$build" --target korval drive -j2 >"$work/build.log" 2>&1; then
+        cat "$work/build.log" >&2
+        exit 1
+    fi
 fi
 korval=$build/korval
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,32 +128,99 @@ testing::AssertionResult IsWindowsText(const std::string& text, const std::strin
 
 const std::string kUnits = kDrive + "/tarvel/som/difones";
 
-TEST(Drive, UnitDatabaseHoldsEveryUnitOfTheListEachAudibleAndEquallyLoud) {
+// The unit database each speed speaks from, by speed (DIFONES1 to DIFONES5), and the cut of
+// that speed.
+struct SpeedVoice {
+    int speed = 0;
+    std::string base;
+    int cortefon = 0;
+    int sobrafon = 0;
+};
+std::vector<SpeedVoice> SpeedVoices() {
+    voicekit::VoiceBench bench(kDrive);
+    std::vector<SpeedVoice> voices;
+    for (int speed = 1; speed <= 5; ++speed) {
+        const voicekit::SpeedSettings s = bench.ReadSpeed(speed);
+        voices.push_back({speed, s.base, s.cortefon, s.sobrafon});
+    }
+    return voices;
+}
+
+TEST(Drive, EveryUnitDatabaseHoldsEveryUnitOfTheListEachAudibleAndEquallyLoud) {
     const voicekit::NotationResult notation =
         voicekit::ParseNotation(ReadFile(kVoice + "/notacao.txt"));
     ASSERT_TRUE(notation.ok()) << notation.error;
     const voicekit::UnitList list = voicekit::MakeUnitList(notation.notation);
     ASSERT_TRUE(list.ok()) << list.error;
-    const auto units = voicekit::ReadUnitDatabase(kUnits, "DUPLORA");
-    ASSERT_TRUE(units);
-    std::map<std::string, const voicekit::StoredUnit*> by_name;
-    for (const voicekit::StoredUnit& unit : *units)
-        by_name[unit.name] = &unit;
-    EXPECT_EQ(by_name.size(), list.units.size());
-    for (const voicekit::UnitSpec& entry : list.units) {
-        const auto found = by_name.find(entry.name);
-        ASSERT_NE(found, by_name.end()) << entry.name;
-        const std::vector<uint8_t>& samples = found->second->samples;
-        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
-                                [](uint8_t s) { return std::abs(s - 128) >= 16; }))
-            << entry.name << " is silent";
-        // Units are joined as they are: one that starts or ends away from silence clicks.
-        ASSERT_FALSE(samples.empty());
-        EXPECT_LE(std::abs(samples.front() - 128), 2) << entry.name;
-        EXPECT_LE(std::abs(samples.back() - 128), 2) << entry.name;
+    std::set<std::string> bases;
+    for (const SpeedVoice& voice : SpeedVoices())
+        bases.insert(voice.base);
+    for (const std::string& base : bases) {
+        SCOPED_TRACE(base);
+        const auto units = voicekit::ReadUnitDatabase(kUnits, base);
+        ASSERT_TRUE(units);
+        std::map<std::string, const voicekit::StoredUnit*> by_name;
+        for (const voicekit::StoredUnit& unit : *units)
+            by_name[unit.name] = &unit;
+        EXPECT_EQ(by_name.size(), list.units.size());
+        for (const voicekit::UnitSpec& entry : list.units) {
+            const auto found = by_name.find(entry.name);
+            ASSERT_NE(found, by_name.end()) << entry.name;
+            const std::vector<uint8_t>& samples = found->second->samples;
+            EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                                    [](uint8_t s) { return std::abs(s - 128) >= 16; }))
+                << entry.name << " is silent";
+            // Units are joined as they are: one that starts or ends away from silence clicks.
+            ASSERT_FALSE(samples.empty());
+            EXPECT_LE(std::abs(samples.front() - 128), 2) << entry.name;
+            EXPECT_LE(std::abs(samples.back() - 128), 2) << entry.name;
+        }
+        for (const auto& [name, db] : voicekit::RelativeLoudness(*units))
+            EXPECT_LE(std::abs(db), 3.0) << name << " is " << db << " dB from the median";
     }
-    for (const auto& [name, db] : voicekit::RelativeLoudness(*units))
-        EXPECT_LE(std::abs(db), 3.0) << name << " is " << db << " dB from the median";
+}
+
+// Where each syllable's vowel begins (BASE.vowels beside the build's stamps, one line a unit:
+// name, samples, the sample its vowel begins at or "-"), read for the database `base`.
+std::map<std::string, std::pair<size_t, size_t>> VowelStarts(const std::string& base) {
+    std::map<std::string, std::pair<size_t, size_t>> starts;
+    std::istringstream in(ReadFile(std::string(VOWELS_DIR) + "/" + base + ".vowels"));
+    std::string name, length, vowel;
+    while (in >> name >> length >> vowel) {
+        if (vowel != "-") starts[name] = {std::stoul(length), std::stoul(vowel)};
+    }
+    return starts;
+}
+
+// An unstressed syllable is cut from its end: the speed's cut must leave it its vowel, or the
+// word loses the syllable (a unit of 2812 samples whose vowel began at 693 kept 19 ms of it
+// after a cut to 900 samples, and every m, n, l and lh syllable none at all).
+TEST(Drive, TheCutOfEverySpeedLeavesEverySyllableItsVowel) {
+    constexpr size_t kLeastVowel = 331;  // 30 ms
+    for (const SpeedVoice& voice : SpeedVoices()) {
+        SCOPED_TRACE("speed " + std::to_string(voice.speed) + ", " + voice.base);
+        const auto starts = VowelStarts(voice.base);
+        const auto units = voicekit::ReadUnitDatabase(kUnits, voice.base);
+        ASSERT_TRUE(units);
+        size_t syllables = 0;
+        for (const voicekit::StoredUnit& unit : *units) {
+            const auto found = starts.find(unit.name);
+            if (found == starts.end()) continue;
+            ++syllables;
+            const size_t length = unit.samples.size();
+            ASSERT_EQ(found->second.first, length)
+                << unit.name << ": the table is of another build";
+            // What the synthesizer copies of an unstressed unit.
+            const auto cut = static_cast<size_t>(std::max(voice.cortefon, 0));
+            const auto least = static_cast<size_t>(std::max(voice.sobrafon, 0));
+            size_t kept = length > cut ? length - cut : 0;
+            if (kept < least) kept = std::min(least, length);
+            EXPECT_GE(kept, found->second.second + kLeastVowel)
+                << unit.name << " keeps " << kept << " of " << length
+                << " samples, its vowel begins at " << found->second.second;
+        }
+        EXPECT_GT(syllables, 300u);
+    }
 }
 
 TEST(Drive, RulesAndExceptionsAreTheVoicesFilesByteForByte) {
@@ -287,8 +355,7 @@ TEST(Drive, ConfigurationHasEveryKeyOfTheProgram) {
         }
     }
     for (const std::string& key : speed_keys) {
-        const bool base_name = key.starts_with("DIFONES");
-        keys.push_back({"SINTETIZADOR", key.c_str(), base_name ? "DUPLORA" : nullptr});
+        keys.push_back({"SINTETIZADOR", key.c_str(), nullptr});
     }
     for (const Key& k : keys) {
         const auto section = ini.find(k.section);

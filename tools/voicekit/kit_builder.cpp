@@ -22,7 +22,7 @@ BuildResult StoreSound(std::span<const float> samples, uint32_t rate, const std:
 }  // namespace
 
 std::vector<uint8_t> ShapeSound(std::span<const float> samples, uint32_t rate) {
-    std::vector<float> sound = Resample(samples, rate, kKitRate);
+    std::vector<float> sound = Resample(samples, rate, kKitRate, kSpeechBand);
     sound = TrimSilence(sound);
     NormaliseLoudness(sound);
     return ToUnsigned8(sound);

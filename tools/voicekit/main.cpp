@@ -4,9 +4,11 @@
 //   voicekit words LIST FOLDER        record the number words and named sounds of LIST
 //   voicekit effects FOLDER           synthesize "ACERTO.wav" and "GANHOU.wav"
 //   voicekit text SOURCE TARGET       copy a UTF-8 text file as Windows-1252 with CR LF lines
-//   voicekit units NOTATION FOLDER BASE
+//   voicekit units NOTATION FOLDER BASE [RATE [VOWELS]]
 //                                     record every unit the notation gives into FOLDER as
-//                                     BASE.IND and BASE.DIF
+//                                     BASE.IND and BASE.DIF, spoken at RATE words a minute
+//                                     (165 if not given); VOWELS receives where each unit's
+//                                     vowel begins
 //   voicekit report DRIVE WORDS PARAGRAPH
 //                                     measure the voice of the drive folder DRIVE: clicks at
 //                                     unit joins over the words of WORDS (one per line) and
@@ -14,6 +16,7 @@
 //
 // Exit code 0 on success, 1 with a message on standard error otherwise, so the build stops.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -49,7 +52,8 @@ int Record(bool characters, const std::string& list_path, const std::string& fol
 }
 
 int RecordUnitDatabase(const std::string& notation_path, const std::string& folder,
-                       const std::string& base) {
+                       const std::string& base, int words_per_minute,
+                       const std::string& vowels_path) {
     std::string text;
     if (!voicekit::ReadWholeFile(notation_path, text)) return Fail("cannot read " + notation_path);
     const voicekit::NotationResult notation = voicekit::ParseNotation(text);
@@ -63,11 +67,15 @@ int RecordUnitDatabase(const std::string& notation_path, const std::string& fold
             name.c_str());
     }
     voicekit::SpeechRecorder recorder;
-    if (!recorder.Open(voicekit::UnitRecorderSettings())) {
+    if (!recorder.Open(voicekit::UnitRecorderSettings(words_per_minute))) {
         return Fail("espeak-ng or its pt-br voice is not available");
     }
     voicekit::UnitBuildResult built = voicekit::RecordUnits(recorder, list.units);
     if (!built.ok()) return Fail(built.error);
+    if (!vowels_path.empty() &&
+        !voicekit::WriteWholeFile(vowels_path, voicekit::VowelTable(built.units))) {
+        return Fail("cannot write " + vowels_path);
+    }
     std::string error;
     if (!voicekit::WriteUnitDatabase(folder, base, std::move(built.units), error)) {
         return Fail(error);
@@ -106,7 +114,8 @@ int Report(const std::string& drive, const std::string& words_path,
 int Usage() {
     return Fail(
         "usage: voicekit characters LIST FOLDER | words LIST FOLDER | effects FOLDER | "
-        "text SOURCE TARGET | units NOTATION FOLDER BASE | report DRIVE WORDS PARAGRAPH");
+        "text SOURCE TARGET | units NOTATION FOLDER BASE [RATE [VOWELS]] | report DRIVE WORDS "
+        "PARAGRAPH");
 }
 
 }  // namespace
@@ -125,7 +134,11 @@ int main(int argc, char** argv) {
         const voicekit::TextFileResult converted = voicekit::ConvertTextFile(argv[2], argv[3]);
         return converted.ok ? 0 : Fail(converted.error);
     }
-    if (command == "units" && argc == 5) return RecordUnitDatabase(argv[2], argv[3], argv[4]);
+    if (command == "units" && argc >= 5 && argc <= 7) {
+        const int rate = argc >= 6 ? std::atoi(argv[5]) : voicekit::kUnitWordsPerMinute;
+        if (rate < 80 || rate > 450) return Fail("units: a rate of 80 to 450 words a minute");
+        return RecordUnitDatabase(argv[2], argv[3], argv[4], rate, argc == 7 ? argv[6] : "");
+    }
     if (command == "report" && argc == 5) return Report(argv[2], argv[3], argv[4]);
     return Usage();
 }

@@ -14,6 +14,11 @@ struct ResampleSettings {
     double passband = 0.85;  // cut-off as a fraction of the lower Nyquist frequency
 };
 
+// The recordings of the voice kit: a long kernel whose cut-off sits close to 5.5 kHz, so that
+// the top of the speech band (the hiss of s and x, the bursts of t and k, 4.7 to 5.3 kHz at
+// 11 025 Hz) survives; listeners and recognisers alike hear those sounds there.
+constexpr ResampleSettings kSpeechBand{.taps = 255, .passband = 0.955};
+
 // Converts `input` from `from_rate` to `to_rate` with a Blackman-windowed sinc low-pass whose
 // cut-off lies below the Nyquist frequency of the lower rate, so that the transition band ends
 // near it. Samples outside the input count as silence. Empty when a rate is 0.

@@ -39,13 +39,14 @@ SpeechRecorder::~SpeechRecorder() {
 }
 
 bool SpeechRecorder::Open(const RecorderSettings& settings) {
-    if (open_) return true;
-    const int rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 500, nullptr, espeakINITIALIZE_PHONEME_EVENTS);
-    if (rate <= 0) return false;
-    open_ = true;
-    rate_ = static_cast<uint32_t>(rate);
-    espeak_SetSynthCallback(CollectSamples);
+    if (!open_) {
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 500, nullptr,
+                                           espeakINITIALIZE_PHONEME_EVENTS);
+        if (rate <= 0) return false;
+        open_ = true;
+        rate_ = static_cast<uint32_t>(rate);
+        espeak_SetSynthCallback(CollectSamples);
+    }
     if (espeak_SetVoiceByName(settings.voice.c_str()) != EE_OK) return false;
     if (settings.pitch_range &&
         espeak_SetParameter(espeakRANGE, *settings.pitch_range, 0) != EE_OK) {

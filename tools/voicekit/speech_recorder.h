@@ -38,7 +38,8 @@ class SpeechRecorder {
     SpeechRecorder& operator=(const SpeechRecorder&) = delete;
     ~SpeechRecorder();
 
-    // Starts the engine with the voice; false when the engine or the voice is missing.
+    // Starts the engine with the voice, or gives the started engine new settings; false when
+    // the engine or the voice is missing.
     bool Open(const RecorderSettings& settings);
     // Samples per second of what Record returns; 0 before Open.
     uint32_t SampleRate() const { return rate_; }

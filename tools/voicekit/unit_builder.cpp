@@ -1,6 +1,8 @@
 // The unit database's pipeline from carrier recordings to stored units.
 #include "voicekit/unit_builder.h"
 
+#include <algorithm>
+
 #include "voicekit/loudness.h"
 #include "voicekit/resampler.h"
 #include "voicekit/unit_cutter.h"
@@ -13,11 +15,20 @@ bool IsPause(const PhonemeMark& mark) {
     return !mark.name.empty() && mark.name[0] == '_';
 }
 
+// The start of the last sounding phoneme before `end`: the vowel of a syllable's carrier.
+size_t LastSoundingMark(const std::vector<PhonemeMark>& marks, size_t end) {
+    size_t at = 0;
+    for (const PhonemeMark& mark : marks) {
+        if (!IsPause(mark) && mark.sample < end) at = mark.sample;
+    }
+    return at;
+}
+
 }  // namespace
 
-RecorderSettings UnitRecorderSettings() {
+RecorderSettings UnitRecorderSettings(int words_per_minute) {
     RecorderSettings settings;
-    settings.words_per_minute = 165;
+    settings.words_per_minute = words_per_minute;
     settings.pitch_range = 0;
     return settings;
 }
@@ -61,14 +72,25 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
         const auto at_kit_rate = [rate](size_t sample) {
             return static_cast<size_t>(static_cast<uint64_t>(sample) * kKitRate / rate);
         };
+        // A consonant alone ends where the next phoneme of its carrier begins: any slack would
+        // take the start of that vowel along, a faint vowel after every coda.
+        CutSettings cut;
+        if (entry.phonemes_after > 0) cut.end_slack = 0;
+        size_t cut_start = 0;
         std::vector<float> unit =
-            CutUnit(carrier, {at_kit_rate(start), at_kit_rate(end), entry.phonemes_before > 0});
+            CutUnit(carrier, {at_kit_rate(start), at_kit_rate(end), entry.phonemes_before > 0}, cut,
+                    &cut_start);
         if (unit.empty()) {
             result.error = entry.name + ": no sound between its marks in \"" + entry.carrier + "\"";
             return result;
         }
         NormaliseLoudness(unit);
-        result.units.push_back({entry.name, ToUnsigned8(unit)});
+        StoredUnit stored{entry.name, ToUnsigned8(unit)};
+        if (entry.kind == UnitKind::kSyllable) {
+            const size_t vowel = at_kit_rate(LastSoundingMark(recording->marks, end));
+            stored.vowel = vowel > cut_start ? std::min(vowel - cut_start, unit.size()) : 0;
+        }
+        result.units.push_back(std::move(stored));
     }
     return result;
 }

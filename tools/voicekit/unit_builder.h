@@ -14,9 +14,12 @@
 namespace voicekit {
 
 // How the units are spoken: one flat pitch, so that joins do not jump in pitch and the
-// player's period dropping finds even periods, at a rate that makes a stressed syllable last
-// about a quarter of a second, so that speed 1 (nothing cut) speaks about 3.5 syllables a second.
-RecorderSettings UnitRecorderSettings();
+// player's period dropping finds even periods. The rate sets how long each unit lasts: at the
+// usual 165 words a minute a stressed syllable lasts about a quarter of a second, so that
+// speed 1 (nothing cut) speaks about 3.5 syllables a second; the faster speeds have units of
+// their own, recorded faster, so that their cuts leave every syllable its vowel.
+constexpr int kUnitWordsPerMinute = 165;
+RecorderSettings UnitRecorderSettings(int words_per_minute = kUnitWordsPerMinute);
 
 struct UnitBuildResult {
     std::vector<StoredUnit> units;

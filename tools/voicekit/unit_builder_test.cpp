@@ -82,6 +82,26 @@ TEST_F(UnitRecording, EachUnitIsCutFromItsCarrierAndBroughtToTheCommonLevel) {
     };
     EXPECT_GT(silent_start(built.units[0]), 200u);  // about 20 ms of closure at least
     EXPECT_LT(silent_start(built.units[1]), 60u);
+    // The syllable knows where its vowel begins: after k's closure and burst, with most of
+    // the unit still to come. Vowels and lone consonants have no consonant before a vowel.
+    ASSERT_TRUE(built.units[0].vowel);
+    EXPECT_GT(*built.units[0].vowel, silent_start(built.units[0]) + 100);
+    EXPECT_LT(*built.units[0].vowel, built.units[0].samples.size() / 2);
+    EXPECT_FALSE(built.units[1].vowel);
+    EXPECT_FALSE(built.units[2].vowel);
+}
+
+TEST_F(UnitRecording, AFasterRateGivesShorterUnits) {
+    SpeechRecorder& slow = *recorder_;
+    const std::vector<UnitSpec> list = {{"$KA", "ka", UnitKind::kSyllable, "_:&k'a_:", 1, 0}};
+    const UnitBuildResult at_165 = RecordUnits(slow, list);
+    ASSERT_TRUE(at_165.ok()) << at_165.error;
+    // The engine holds its rate for the whole process: the same recorder, set faster.
+    ASSERT_TRUE(slow.Open(UnitRecorderSettings(280)));
+    const UnitBuildResult at_280 = RecordUnits(slow, list);
+    ASSERT_TRUE(slow.Open(UnitRecorderSettings()));
+    ASSERT_TRUE(at_280.ok()) << at_280.error;
+    EXPECT_LT(at_280.units[0].samples.size(), at_165.units[0].samples.size() * 3 / 4);
 }
 
 TEST_F(UnitRecording, ACarrierWithoutTheUnitsPhonemesIsAnError) {

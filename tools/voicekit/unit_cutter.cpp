@@ -26,7 +26,8 @@ size_t Quietest(std::span<const float> signal, size_t from, size_t to) {
 
 }  // namespace
 
-std::vector<float> CutUnit(std::span<const float> signal, CutMarks marks, CutSettings settings) {
+std::vector<float> CutUnit(std::span<const float> signal, CutMarks marks, CutSettings settings,
+                           size_t* cut_start) {
     const size_t n = signal.size();
     size_t start = std::min(marks.start, n);
     size_t end = std::min(std::max(marks.end, start) + settings.end_slack, n);
@@ -67,6 +68,7 @@ std::vector<float> CutUnit(std::span<const float> signal, CutMarks marks, CutSet
     start = Quietest(signal, start, std::min(end, start + settings.zero_search));
     const size_t from = end > start + settings.zero_search ? end - settings.zero_search : start;
     end = Quietest(signal, from, end) + 1;
+    if (cut_start != nullptr) *cut_start = start;
     std::vector<float> unit(signal.begin() + static_cast<std::ptrdiff_t>(start),
                             signal.begin() + static_cast<std::ptrdiff_t>(end));
     const size_t fade = std::min(settings.fade, unit.size() / 2);

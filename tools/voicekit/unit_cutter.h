@@ -30,7 +30,8 @@ struct CutMarks {
 };
 
 // The unit's samples; empty when the marks hold no sound. Marks beyond the signal are clamped.
-std::vector<float> CutUnit(std::span<const float> signal, CutMarks marks,
-                           CutSettings settings = {});
+// `start`, when given, receives the sample of `signal` the unit begins at.
+std::vector<float> CutUnit(std::span<const float> signal, CutMarks marks, CutSettings settings = {},
+                           size_t* start = nullptr);
 
 }  // namespace voicekit

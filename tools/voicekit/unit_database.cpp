@@ -107,4 +107,13 @@ std::optional<std::vector<StoredUnit>> ReadUnitDatabase(const std::string& folde
     return units;
 }
 
+std::string VowelTable(const std::vector<StoredUnit>& units) {
+    std::string table;
+    for (const StoredUnit& unit : units) {
+        table += unit.name + " " + std::to_string(unit.samples.size()) + " " +
+                 (unit.vowel ? std::to_string(*unit.vowel) : "-") + "\n";
+    }
+    return table;
+}
+
 }  // namespace voicekit
