@@ -61,10 +61,16 @@ awk '
         if (step + 0 > largest) largest = step + 0
         clicks += $8
     }
-    /^  [0-9]+ units, from/ { loudness = $0; sub(/^  /, "", loudness) }
+    /^Loudness of each unit of / { base = $6 }
+    /^  [0-9]+ units, from/ {
+        units += $1; low = $4 + 0; high = $7 + 0; beyond += $9; bases = bases " " base
+        if (!seen || low < lowest) lowest = low
+        if (!seen || high > highest) highest = high
+        seen = 1
+    }
     END {
         printf "joins:         largest step %d of 255, %d of %d joins (%.2f %%) above the click threshold %s (%d words and the paragraph, speeds 1 to 5)\n", largest, clicks, joins, joins ? 100 * clicks / joins : 0, threshold, words
-        printf "loudness:      %s of the median (target within 3 dB)\n", loudness
+        printf "loudness:      %d units of%s, from %+.1f dB to %+.1f dB of their database'"'"'s median, %d beyond 3 dB (target within 3 dB)\n", units, bases, lowest, highest, beyond
     }' "$tmp/report"
 
 # 4. Speaking rate: the paragraph spoken by `korval say --wav` at each speed, chosen through a

@@ -231,11 +231,10 @@ JoinSummary SummariseJoins(const std::vector<int>& steps, int threshold) {
     return s;
 }
 
-std::string LoudnessSection(const std::vector<StoredUnit>& units) {
+std::string LoudnessSection(const std::string& base, const std::vector<StoredUnit>& units) {
     const auto levels = RelativeLoudness(units);
-    std::string out =
-        "Loudness of each unit against the median (root mean square of its "
-        "sounding frames):\n";
+    std::string out = "Loudness of each unit of " + base +
+                      " against the median (root mean square of its sounding frames):\n";
     size_t outside = 0;
     double lowest = 0;
     double highest = 0;
@@ -260,12 +259,19 @@ std::string LoudnessSection(const std::vector<StoredUnit>& units) {
 std::string VoiceReport(const std::string& drive_folder, const std::vector<std::string>& words,
                         const std::string& paragraph) {
     VoiceBench bench(drive_folder);
-    const SpeedSettings normal = bench.ReadSpeed(3);
     std::string error;
-    if (!bench.Load(normal, error)) return error + "\n";
-    const auto units = ReadUnitDatabase(drive_folder + "/tarvel/som/difones", normal.base);
-    if (!units) return "the unit database " + normal.base + " cannot be read\n";
-    const int threshold = ClickThreshold(*units);
+    // Each speed speaks from its own database; a click is judged against the steps inside all.
+    std::map<std::string, std::vector<StoredUnit>> databases;
+    std::vector<StoredUnit> every_unit;
+    for (int speed = 1; speed <= 5; ++speed) {
+        const std::string base = bench.ReadSpeed(speed).base;
+        if (databases.count(base)) continue;
+        const auto units = ReadUnitDatabase(drive_folder + "/tarvel/som/difones", base);
+        if (!units) return "the unit database " + base + " cannot be read\n";
+        databases[base] = *units;
+        every_unit.insert(every_unit.end(), units->begin(), units->end());
+    }
+    const int threshold = ClickThreshold(every_unit);
 
     std::string out = "Joins, over " + std::to_string(words.size()) +
                       " words and the paragraph; a click is a step larger than " +
@@ -278,10 +284,11 @@ std::string VoiceReport(const std::string& drive_folder, const std::vector<std::
     for (int speed = 1; speed <= 5; ++speed) {
         const SpeedSettings settings = bench.ReadSpeed(speed);
         if (!bench.Load(settings, error)) return error + "\n";
+        const std::vector<StoredUnit>& units = databases[settings.base];
         std::vector<int> steps;
         for (const std::string& word : words) {
             const SpokenText spoken = bench.Speak(word);
-            const std::vector<int> more = JoinSteps(spoken, *units);
+            const std::vector<int> more = JoinSteps(spoken, units);
             steps.insert(steps.end(), more.begin(), more.end());
             for (const std::string& unit : spoken.units) {
                 if (speed == 1 && unit.ends_with("=missing")) {
@@ -290,7 +297,7 @@ std::string VoiceReport(const std::string& drive_folder, const std::vector<std::
             }
         }
         const SpokenText spoken = bench.Speak(paragraph);
-        const std::vector<int> more = JoinSteps(spoken, *units);
+        const std::vector<int> more = JoinSteps(spoken, units);
         steps.insert(steps.end(), more.begin(), more.end());
         const JoinSummary joins = SummariseJoins(steps, threshold);
         const double share =
@@ -301,8 +308,8 @@ std::string VoiceReport(const std::string& drive_folder, const std::vector<std::
         const double seconds = PlayedSeconds(spoken, settings);
         speeds += "  speed " + std::to_string(speed) + ": " + std::to_string(spoken.syllables) +
                   " syllables in " + Fixed(seconds, 2) + " s, " +
-                  Fixed(seconds > 0 ? spoken.syllables / seconds : 0.0, 2) +
-                  " per second (CORTEFON " + std::to_string(settings.cortefon) + " SOBRAFON " +
+                  Fixed(seconds > 0 ? spoken.syllables / seconds : 0.0, 2) + " per second (" +
+                  settings.base + " CORTEFON " + std::to_string(settings.cortefon) + " SOBRAFON " +
                   std::to_string(settings.sobrafon) + " INTERPAL " +
                   std::to_string(settings.interpal) + (settings.cortafala ? " CORTAFALA" : "") +
                   (settings.rapidinho ? " RAPIDINHO" : "") + ")\n";
@@ -313,7 +320,10 @@ std::string VoiceReport(const std::string& drive_folder, const std::vector<std::
             out += " " + name + " (" + std::to_string(times) + ")";
         out += "\n";
     }
-    return out + speeds + LoudnessSection(*units);
+    out += speeds;
+    for (const auto& [base, units] : databases)
+        out += LoudnessSection(base, units);
+    return out;
 }
 
 }  // namespace voicekit
