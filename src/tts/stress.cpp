@@ -63,8 +63,10 @@ bool IsOneOf(char c, std::string_view set) {
     return set.find(c) != std::string_view::npos;
 }
 
-// One step of the scan at the letter `c` in position `i`; may set `r`.
-State Next(State state, char c, int i, int& r) {
+// One step of the scan at the letter `c` in position `i` of `word` (lower case); may set `r`.
+State Next(State state, std::string_view word, int i, int& r) {
+    const char c = word[static_cast<size_t>(i - 1)];
+    const char before = i >= 2 ? word[static_cast<size_t>(i - 2)] : '\0';
     switch (state) {
         case State::End:
             if (IsOneOf(c, "aeo")) return r = i, State::FinalVowel;
@@ -72,9 +74,15 @@ State Next(State state, char c, int i, int& r) {
             if (c == 'i') return r = i, State::FinalI;
             if (c == 's') return State::End;
             if (c == 'm') return State::FinalM;
+            // A final "ns" is the plural of a final "m" (homem, homens) and is stressed alike.
+            if (c == 'n' && i + 1 == static_cast<int>(word.size()) && word.back() == 's') {
+                return State::FinalM;
+            }
             return State::FinalConsonant;
         case State::FinalVowel:
             if (c == 'u') return State::GlideBeforeFinal;
+            // An i between a vowel and the final one is a glide: praia, meio, passeio.
+            if (c == 'i' && IsOneOf(before, "aeo")) return r = i - 1, State::Stop;
             if (IsOneOf(c, "aeiowy\xFC")) return r = i, State::Stop;
             return State::SeekPenult;
         case State::SeekPenult:
@@ -129,7 +137,7 @@ int StressPosition(std::string_view word) {
     int r = 0;
     State state = State::End;
     for (int i = length; i >= 1 && state != State::Stop; --i)
-        state = Next(state, lower[static_cast<size_t>(i - 1)], i, r);
+        state = Next(state, lower, i, r);
     return r;
 }
 

@@ -27,6 +27,11 @@ int CoverageCommand(const Arguments& args, Context& context);
 // numbered as SERVFALA's VOZ takes them.
 int VoicesCommand(const Arguments& args, Context& context);
 
+// tts [--nrl FILE] [--exc FILE] [--abr FILE] [--pro FILE] [--dfn FILE] STAGE [TEXT...]: what
+// the text-to-speech engine's stage makes of the text (normalise, tokens, patterns, phonemes,
+// pho), or the stressed letter of each word (stress WORD...).
+int TtsCommand(const Arguments& args, Context& context);
+
 // "korval: <message>" on the error stream; returns `code`.
 int Fail(Context& context, const std::string& message, int code);
 

@@ -23,6 +23,10 @@ constexpr const char* kUsage =
     "  voices [TYPE...]\n"
     "      the voices of each speech-server type (TIPOSAPI 5, 54, 4 by default), as VOZ numbers "
     "them\n"
+    "  tts [--nrl FILE] [--exc FILE] [--abr FILE] [--pro FILE] [--dfn FILE] STAGE [TEXT...]\n"
+    "      what the Portuguese text-to-speech engine's STAGE makes of TEXT (of each input line\n"
+    "      when no TEXT is given): normalise, tokens, patterns, phonemes or pho (the MBROLA\n"
+    "      lines); \"stress WORD...\" gives the stressed letter of each word\n"
     "--drive DIR maps drive C: to DIR (default: KORVAL_DRIVE_C, else the drive folder beside\n"
     "korval in a build, else the player's own drive folder of the installed game, as duplora\n"
     "uses it). FILE and WORDLIST are paths of this system; TEXT is UTF-8 or Windows-1252.\n"
@@ -34,9 +38,13 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"translate", TranslateCommand}, {"numbers", NumbersCommand},
-    {"units", UnitsCommand},         {"say", SayCommand},
-    {"coverage", CoverageCommand},   {"voices", VoicesCommand},
+    {"translate", TranslateCommand},
+    {"numbers", NumbersCommand},
+    {"units", UnitsCommand},
+    {"say", SayCommand},
+    {"coverage", CoverageCommand},
+    {"voices", VoicesCommand},
+    {"tts", TtsCommand},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   korval [--drive DIR] units [--rules FILE] [--exceptions FILE] TEXT...
 //   korval [--drive DIR] say [--wav FILE] TEXT...
 //   korval [--drive DIR] coverage [--rules FILE] [--exceptions FILE] WORDLIST
+//   korval [--drive DIR] tts [--nrl FILE] ... STAGE [TEXT...]
 #pragma once
 
 #include <iosfwd>
