@@ -97,7 +97,7 @@ TEST_F(TranscriberTest, LinkingAcrossWords) {
     };
     const Case cases[] = {
         {{"555|mar", "555|azul"}, "r"},
-        {{"555|mas", "555|ar"}, "z"},    // a word of two letters has no stress mark
+        {{"555|mas", "555|ar"}, "z"},     // a word of two letters has no stress mark
         {{"555|mar", "555|ilha"}, "r2"},  // the next word begins with its stressed ">i"
         {{"555|mas", "555|ela"}, "s2"},
         {{"555|mar", "555|sol"}, "r2"},

@@ -110,7 +110,6 @@ bool TtsEngine::TtsStart(std::string_view voice, std::string_view nrl, std::stri
 }
 
 bool TtsEngine::TtsSpeak(std::string_view text) {
-    bool result = true;
     std::string_view trimmed = text;
     while (!trimmed.empty() && IsBlankOrControl(trimmed.front()))
         trimmed.remove_prefix(1);
@@ -122,7 +121,12 @@ bool TtsEngine::TtsSpeak(std::string_view text) {
     Utterance utterance;
     utterance.text = std::string(text);
     pipeline_.Run(utterance, Stage::Pho, speedFactor_, pitchFactor_);
+    return TtsSpeakLines(utterance.lines);
+}
 
+bool TtsEngine::TtsSpeakLines(const Lines& lines) {
+    if (!parts_.binding.Bound()) return false;
+    bool result = true;
     wave::WavePlayer& player = parts_.player;
     const bool rateBoost = player.rateBoost;
     const bool periodDrop = player.periodDrop;
@@ -132,7 +136,6 @@ bool TtsEngine::TtsSpeak(std::string_view text) {
     const MbrolaFunctions& mbrola = parts_.binding.Functions();
     mbrola.reset_MBR();
     pending_ = 0;
-    const Lines& lines = utterance.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool last = i + 1 == lines.size();
         if (lines[i].empty() && !last) continue;

@@ -56,6 +56,9 @@ class TtsEngine {
                   std::string_view abr, std::string_view pro, std::string_view dfn);
     // True when every MBROLA write and every file write succeeded.
     bool TtsSpeak(std::string_view text);
+    // The second half of TtsSpeak: the MBROLA lines to MBROLA, its samples to the wave player
+    // or the file. Empty lines are not sent, but for the last one.
+    bool TtsSpeakLines(const Lines& lines);
     bool TtsIsBusy();
     void TtsStop();
     void TtsClose();
