@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/player_drive.h"
 #include "platform/profile.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
@@ -91,7 +92,11 @@ void RunInWindow(const Drives& drives) {
          .window = window,
          .waveOut = wave_out,
          .tones = tones,
-         .notice = [](const std::string& text) { platform::sdl::ShowMessageBox("Duplora", text); }},
+         .notice = [](const std::string& text) { platform::sdl::ShowMessageBox("Duplora", text); },
+         .messageBox =
+             [&window](const std::string& text) {
+                 return platform::sdl::ShowModalMessage(window, text);
+             }},
         speech, drives);
 }
 

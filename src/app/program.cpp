@@ -39,6 +39,17 @@ std::unique_ptr<servers::EngineSet> MakeEngines(const servers::EngineFactory& fa
     return std::make_unique<servers::AbsentEngines>();
 }
 
+// A message of the text-to-speech engine's loaders: the front end's modal box, else a line on
+// the console that waits for Enter.
+tts::MessageSink ShowMessage(const Backend& backend, console::Console& console) {
+    return [box = backend.messageBox, &console](const std::string& text) {
+        if (box && box(text)) return;
+        console.Out().WriteLine(text);
+        while (console.GetKey() != 13) {
+        }
+    };
+}
+
 }  // namespace
 
 std::string StartFolder(const platform::Paths& paths) {
@@ -61,6 +72,14 @@ Program::Program(const Backend& backend, std::map<char, std::string> drives)
       config(paths, profile, paths.CurrentDirectory()),
       voice(paths, profile),
       engines(MakeEngines(backend.engines, console)),
+      registry(paths),
+      mbrolaVoices(registry, paths),
+      ttsEngine(
+          tts::EngineParts{player, paths, mbrolaVoices, mbrola, ShowMessage(backend, console)}),
+      textToSpeech(console, ttsEngine,
+                   tts::ConfigureGaldor(
+                       [this](std::string_view key) { return config.ReadConfig("IREMATTS", key); },
+                       mbrolaVoices)),
       sapi5(console, paths, engines->Sapi5()),
       sapi54(console, paths, engines->Sapi54()),
       sapi4(console, paths, player, engines->Sapi4()),

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "servers/dispatcher.h"
@@ -24,6 +25,10 @@
 #include "speech/config.h"
 #include "speech/default_voice.h"
 #include "speech/speech_layer.h"
+#include "tts/galdor_driver.h"
+#include "tts/mbrola_binding.h"
+#include "tts/mbrola_registry.h"
+#include "tts/tts_engine.h"
 #include "wave/wave_player.h"
 
 namespace app {
@@ -42,6 +47,10 @@ struct Backend {
     // Shows a line (UTF-8) to the player outside the console window, where the backend has a
     // way to (a desktop's message box); may be empty.
     std::function<void(const std::string&)> notice = {};
+    // Shows a Windows-1252 text in a modal box with an OK button and returns when it is
+    // closed; false when the front end has no such box. Without one, the text is a line on the
+    // console that waits for Enter.
+    std::function<bool(const std::string& text)> messageBox = {};
 };
 
 // Said when the window cannot be made (Windows-1252).
@@ -71,10 +80,14 @@ class Program {
     speech::DefaultVoice voice;
     // The speech servers, one adapter per server type, and the dispatcher between them.
     std::unique_ptr<servers::EngineSet> engines;
-    servers::AbsentServer textToSpeech;  // type 3
-    servers::Sapi5Adapter sapi5;         // type 5
-    servers::Sapi5Adapter sapi54;        // type 54
-    servers::Sapi4Adapter sapi4;         // every other type
+    platform::Registry registry;
+    tts::MbrolaRegistry mbrolaVoices;
+    tts::MbrolaBinding mbrola;
+    tts::TtsEngine ttsEngine;
+    tts::GaldorDriver textToSpeech;  // type 3
+    servers::Sapi5Adapter sapi5;     // type 5
+    servers::Sapi5Adapter sapi54;    // type 54
+    servers::Sapi4Adapter sapi4;     // every other type
     servers::Dispatcher server;
     speech::SpeechLayer speech;
     game::Game game;
