@@ -234,6 +234,15 @@ TEST(Drive, RulesAndExceptionsAreTheVoicesFilesByteForByte) {
     }
 }
 
+TEST(Drive, TheTextToSpeechDataFilesAreTheSourcesByteForByte) {
+    for (const char* extension : {"nrl", "exc", "abr", "pro", "dfn"}) {
+        const std::string name = std::string("portug.") + extension;
+        EXPECT_TRUE(ReadFile(kDrive + "/tarvel/irematts/" + name) ==
+                    ReadFile(kVoice + "/irematts/" + name))
+            << name;
+    }
+}
+
 // The program's own loader takes the drive as it is, and the rules never ask for a unit the
 // database lacks in the words the game says most: its object words.
 TEST(Drive, TheProgramSpeaksEveryObjectWordFromRecordedUnits) {
@@ -346,6 +355,11 @@ TEST(Drive, ConfigurationHasEveryKeyOfTheProgram) {
         {"VIDEO", "CANTOTELA", "N"},
         {"BRAILLE", "MODO", "0"},
         {"KORVAL", "PGMKORVAL", nullptr},
+        // The text-to-speech engine's data folder is named: the registry's br4 may be a system
+        // voice, whose folder does not hold the engine's files.
+        {"IREMATTS", "MBROLA_DB", "br4"},
+        {"IREMATTS", "DIR", "C:\\tarvel\\irematts\\"},
+        {"IREMATTS", "BASE", "portug"},
     };
     std::vector<std::string> speed_keys;
     for (const char* key : {"DIFONES", "CORTEFON", "SOBRAFON", "INTERPAL", "CORTAFALA", "RAPIDINHO",
@@ -366,8 +380,6 @@ TEST(Drive, ConfigurationHasEveryKeyOfTheProgram) {
             EXPECT_EQ(value->second, k.value) << k.key;
         }
     }
-    // The engine that section IREMATTS configures is not part of the program: no live key.
-    EXPECT_EQ(ini.count("IREMATTS"), 0u);
 }
 
 }  // namespace
