@@ -274,6 +274,13 @@ const Rule* LetterRules::FindRule(std::string_view word, size_t p) const {
     return nullptr;
 }
 
+std::vector<Rule> LetterRules::AllRules() const {
+    std::vector<Rule> all;
+    for (const auto& chain : chains_)
+        all.insert(all.end(), chain.begin(), chain.end());
+    return all;
+}
+
 size_t LetterRules::Count() const {
     size_t count = 0;
     for (const auto& chain : chains_)

@@ -31,6 +31,8 @@ class LetterRules {
     // The first rule of the chain of word[p] (0-based) that matches there, or null.
     const Rule* FindRule(std::string_view word, size_t p) const;
     size_t Count() const;
+    // Every rule, chain by chain.
+    std::vector<Rule> AllRules() const;
 
   private:
     std::array<std::vector<Rule>, 256> chains_;

@@ -247,6 +247,13 @@ int ProsodyConfig::DurationOf(std::string_view phoneme) const {
     return kDefaultDuration;
 }
 
+bool ProsodyConfig::HasDuration(std::string_view phoneme) const {
+    for (const auto& entry : durations_) {
+        if (entry.first == phoneme) return true;
+    }
+    return false;
+}
+
 int ProsodyConfig::PitchPercent(char digit) const {
     if (!IsPatternDigit(digit)) return 0;
     return pitchTable_[static_cast<size_t>(digit - '0')];

@@ -42,6 +42,8 @@ class ProsodyConfig {
     std::string LookUpKeyClass(std::string_view word) const;
     // The duration of `phoneme` (compared with case), or 100 ms.
     int DurationOf(std::string_view phoneme) const;
+    // Whether the duration table names `phoneme` (compared with case).
+    bool HasDuration(std::string_view phoneme) const;
     const std::vector<TProsodia>& Patterns() const { return patterns_; }
     int baseHertz() const { return baseHertz_; }
     // The percentage of the base pitch for a pattern digit; 0 (no pitch point) for any other
