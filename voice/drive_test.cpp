@@ -167,16 +167,24 @@ TEST(Drive, EveryUnitDatabaseHoldsEveryUnitOfTheListEachAudibleAndEquallyLoud) {
             const auto found = by_name.find(entry.name);
             ASSERT_NE(found, by_name.end()) << entry.name;
             const std::vector<uint8_t>& samples = found->second->samples;
+            // A consonant alone is as quiet beside the vowels as an f or a p is in speech.
+            const int audible = voicekit::HoldsVowel(entry.name) ? 16 : 4;
             EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
-                                    [](uint8_t s) { return std::abs(s - 128) >= 16; }))
+                                    [audible](uint8_t s) { return std::abs(s - 128) >= audible; }))
                 << entry.name << " is silent";
             // Units are joined as they are: one that starts or ends away from silence clicks.
             ASSERT_FALSE(samples.empty());
             EXPECT_LE(std::abs(samples.front() - 128), 2) << entry.name;
             EXPECT_LE(std::abs(samples.back() - 128), 2) << entry.name;
         }
-        for (const auto& [name, db] : voicekit::RelativeLoudness(*units))
-            EXPECT_LE(std::abs(db), 3.0) << name << " is " << db << " dB from the median";
+        for (const auto& [name, db] : voicekit::RelativeLoudness(*units)) {
+            if (voicekit::HoldsVowel(name)) {
+                EXPECT_LE(std::abs(db), 3.0) << name << " is " << db << " dB from the median";
+            } else {
+                // A consonant alone keeps its carrier's level: never above the vowels.
+                EXPECT_LE(db, 1.0) << name << " is " << db << " dB above the median";
+            }
+        }
     }
 }
 

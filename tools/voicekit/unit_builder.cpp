@@ -68,7 +68,12 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
         // The whole carrier is resampled, so that the filter sees real sound on both sides
         // of the cut.
         const uint32_t rate = recorder.SampleRate();
-        const std::vector<float> carrier = Resample(recording->samples, rate, kKitRate);
+        std::vector<float> carrier = Resample(recording->samples, rate, kKitRate);
+        // A consonant alone keeps the level it has beside its carrier's vowel: brought to a
+        // vowel's loudness, an s or a t would stand out of every word as a hiss or a knock.
+        const bool at_carrier_level =
+            entry.kind == UnitKind::kLone || entry.kind == UnitKind::kMurmur;
+        if (at_carrier_level) NormaliseLoudness(carrier);
         const auto at_kit_rate = [rate](size_t sample) {
             return static_cast<size_t>(static_cast<uint64_t>(sample) * kKitRate / rate);
         };
@@ -84,7 +89,7 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
             result.error = entry.name + ": no sound between its marks in \"" + entry.carrier + "\"";
             return result;
         }
-        NormaliseLoudness(unit);
+        if (!at_carrier_level) NormaliseLoudness(unit);
         StoredUnit stored{entry.name, ToUnsigned8(unit)};
         if (entry.kind == UnitKind::kSyllable) {
             const size_t vowel = at_kit_rate(LastSoundingMark(recording->marks, end));

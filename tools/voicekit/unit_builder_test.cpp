@@ -1,5 +1,5 @@
 // Recording units with espeak-ng: the phoneme marks, and units that come out cut, audible and
-// at the common loudness.
+// with a vowel at the common loudness, a consonant alone at its carrier's level.
 #include "voicekit/unit_builder.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ float ActiveLevel(const std::vector<uint8_t>& samples) {
     return ActiveRms(signal, LoudnessTarget{});
 }
 
-TEST_F(UnitRecording, EachUnitIsCutFromItsCarrierAndBroughtToTheCommonLevel) {
+TEST_F(UnitRecording, EachUnitIsCutFromItsCarrierAtItsLevel) {
     SpeechRecorder& recorder = *recorder_;
     const std::vector<UnitSpec> list = {
         {"$KA", "ka", UnitKind::kSyllable, "_:&k'a_:", 1, 0},
@@ -68,9 +68,15 @@ TEST_F(UnitRecording, EachUnitIsCutFromItsCarrierAndBroughtToTheCommonLevel) {
         ASSERT_GT(unit.samples.size(), 300u) << unit.name;
         EXPECT_EQ(unit.samples.front(), 128) << unit.name;
         EXPECT_EQ(unit.samples.back(), 128) << unit.name;
-        EXPECT_NEAR(20 * std::log10(ActiveLevel(unit.samples) / LoudnessTarget{}.rms), 0.0, 1.0)
-            << unit.name;
     }
+    // The syllable and the vowel are brought to the common level; the s keeps the level it had
+    // beside its carrier's vowel, well below it.
+    const auto level = [](const StoredUnit& u) {
+        return 20 * std::log10(ActiveLevel(u.samples) / LoudnessTarget{}.rms);
+    };
+    EXPECT_NEAR(level(built.units[0]), 0.0, 1.0);
+    EXPECT_NEAR(level(built.units[1]), 0.0, 1.0);
+    EXPECT_LT(level(built.units[2]), -6.0);
     // A syllable is a consonant and a whole vowel, longer than the lone consonant and the vowel
     // starts on sound while the syllable starts with the silence of k's closure.
     EXPECT_GT(built.units[0].samples.size(), built.units[2].samples.size());

@@ -194,14 +194,28 @@ std::vector<int> JoinSteps(const SpokenText& spoken, const std::vector<StoredUni
     return list;
 }
 
+bool HoldsVowel(const std::string& name) {
+    std::string letters = name;
+    for (const char* mark : {"CIRC", "TIL"}) {
+        for (size_t at = letters.find(mark); at != std::string::npos; at = letters.find(mark))
+            letters.erase(at, std::string(mark).size());
+    }
+    return letters.find_first_of("AEIOU") != std::string::npos;
+}
+
 std::vector<std::pair<std::string, double>> RelativeLoudness(const std::vector<StoredUnit>& units) {
     std::vector<std::pair<std::string, double>> levels;
     for (const StoredUnit& u : units)
         levels.emplace_back(u.name, ActiveRms(ToFloat(u.samples), LoudnessTarget{}));
     if (levels.empty()) return levels;
     std::vector<double> sorted;
-    for (const auto& level : levels)
-        sorted.push_back(level.second);
+    for (const auto& level : levels) {
+        if (HoldsVowel(level.first)) sorted.push_back(level.second);
+    }
+    if (sorted.empty()) {
+        for (const auto& level : levels)
+            sorted.push_back(level.second);
+    }
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     for (auto& level : levels)
@@ -235,22 +249,36 @@ std::string LoudnessSection(const std::string& base, const std::vector<StoredUni
     const auto levels = RelativeLoudness(units);
     std::string out = "Loudness of each unit of " + base +
                       " against the median (root mean square of its sounding frames):\n";
+    size_t voiced = 0;
     size_t outside = 0;
     double lowest = 0;
     double highest = 0;
+    size_t alone = 0;
+    double alone_lowest = 0;
+    double alone_highest = -INFINITY;
     std::string table;
     for (size_t i = 0; i < levels.size(); ++i) {
         const auto& [name, db] = levels[i];
-        if (std::abs(db) > 3) ++outside;
-        lowest = std::min(lowest, db);
-        highest = std::max(highest, db);
+        if (HoldsVowel(name)) {
+            ++voiced;
+            if (std::abs(db) > 3) ++outside;
+            lowest = std::min(lowest, db);
+            highest = std::max(highest, db);
+        } else {
+            ++alone;
+            alone_lowest = std::min(alone_lowest, db);
+            alone_highest = std::max(alone_highest, db);
+        }
         std::string cell = name + std::string(name.size() < 9 ? 9 - name.size() : 0, ' ') +
                            Fixed(db, 1, true) + " dB";
         table += cell + (i % 5 == 4 || i + 1 == levels.size() ? "\n" : "   ");
     }
-    out += "  " + std::to_string(levels.size()) + " units, from " + Fixed(lowest, 1, true) +
-           " dB to " + Fixed(highest, 1, true) + " dB, " + std::to_string(outside) +
-           " beyond 3 dB\n";
+    out += "  " + std::to_string(voiced) + " units, from " + Fixed(lowest, 1, true) + " dB to " +
+           Fixed(highest, 1, true) + " dB, " + std::to_string(outside) + " beyond 3 dB\n";
+    if (alone > 0) {
+        out += "  " + std::to_string(alone) + " consonants alone, at their carrier's level: from " +
+               Fixed(alone_lowest, 1, true) + " dB to " + Fixed(alone_highest, 1, true) + " dB\n";
+    }
     return out + table;
 }
 

@@ -62,7 +62,13 @@ int ClickThreshold(const std::vector<StoredUnit>& units);
 // found by matching each copied unit's samples in order, a join shared by two units once.
 std::vector<int> JoinSteps(const SpokenText& spoken, const std::vector<StoredUnit>& units);
 
-// Each unit's loudness (root mean square of its sounding frames) in dB against the median.
+// True for a unit that holds a vowel ("$KA", "$ECIRC", "$AWTIL"), false for a consonant alone
+// ("$S", "$NH", "$W") and the nasal murmur "$NN", which keep the level they had beside the
+// vowel of their carrier.
+bool HoldsVowel(const std::string& name);
+
+// Each unit's loudness (root mean square of its sounding frames) in dB against the median of
+// the units that hold a vowel.
 std::vector<std::pair<std::string, double>> RelativeLoudness(const std::vector<StoredUnit>& units);
 
 // The whole report as text: joins over `words`, loudness, and the rate of each speed on

@@ -50,6 +50,18 @@ TEST(RelativeLoudness, GivesDecibelsAgainstTheMedianUnit) {
     EXPECT_NEAR(levels[0].second, -6.02, 0.01);
     EXPECT_NEAR(levels[1].second, 0.0, 1e-9);
     EXPECT_TRUE(std::isinf(levels[3].second)) << "a silent unit has no level";
+    // Quiet consonants alone do not pull the median down: it is the median of the vowels.
+    const auto with_consonants = RelativeLoudness(
+        {square("$KA", 80), square("$S", 10), square("$T", 10), square("$NN", 20)});
+    EXPECT_NEAR(with_consonants[0].second, 0.0, 1e-9);
+    EXPECT_NEAR(with_consonants[1].second, -18.06, 0.01);
+}
+
+TEST(HoldsVowel, TellsSyllablesAndVowelsFromConsonantsAlone) {
+    for (const char* name : {"$KA", "$A", "$ECIRC", "$NHECIRC", "$AWTIL", "$TCHITIL", "$EY"})
+        EXPECT_TRUE(HoldsVowel(name)) << name;
+    for (const char* name : {"$S", "$NH", "$TCH", "$W", "$NN", "$RR"})
+        EXPECT_FALSE(HoldsVowel(name)) << name;
 }
 
 TEST(PlayedSeconds, FollowsThePlayersRateAndPeriodDropping) {
