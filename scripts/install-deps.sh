@@ -7,7 +7,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontco
           fonts-dejavu-core fonts-liberation espeak-ng libespeak-ng-dev libgtest-dev libgmock-dev
           libbenchmark-dev wbrazilian libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb x11-apps imagemagick xdotool pulseaudio)
+  packages+=(xvfb x11-apps imagemagick xdotool pulseaudio lintian)
 fi
 
 missing=()

@@ -41,16 +41,20 @@ bool LookUpAll(void* handle, MbrolaFunctions& f) {
 
 }  // namespace
 
+#ifndef DUPLORA_PRIVATE_LIB_DIR
+#define DUPLORA_PRIVATE_LIB_DIR "lib/duplora"
+#endif
+
 std::vector<std::string> MbrolaBinding::DefaultLibraries() {
     std::vector<std::string> libraries = {"libmbrola.so"};
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         libraries.push_back((exe.parent_path() / "libduplora-mbrola.so").string());
-        // Installed: the program in /usr/games (korval in /usr/bin), the library in
-        // /usr/lib/duplora.
+        // Installed: the program in /usr/games (korval in /usr/bin), the library in the
+        // package's private folder under /usr (packaging/CMakeLists.txt names it).
         libraries.push_back(
-            (exe.parent_path().parent_path() / "lib" / "duplora" / "libduplora-mbrola.so")
+            (exe.parent_path().parent_path() / DUPLORA_PRIVATE_LIB_DIR / "libduplora-mbrola.so")
                 .string());
     }
     return libraries;
