@@ -31,6 +31,10 @@ int VoicesCommand(const Arguments& args, Context& context);
 // the text-to-speech engine's stage makes of the text (normalise, tokens, patterns, phonemes,
 // pho), or the stressed letter of each word (stress WORD...).
 int TtsCommand(const Arguments& args, Context& context);
+struct CommandLine;
+// tts say [--wav FILE] TEXT...: the text spoken by the text-to-speech engine (server type 3) on
+// the sound device, or written to FILE (the arguments after "say").
+int TtsSayCommand(const CommandLine& line, Context& context);
 
 // "korval: <message>" on the error stream; returns `code`.
 int Fail(Context& context, const std::string& message, int code);

@@ -65,13 +65,15 @@ int RunStage(Context& context, const tts::VoiceTables& tables, tts::Stage stage,
 int TtsCommand(const Arguments& args, Context& context) {
     CommandLine line;
     std::string error;
-    if (!ParseCommandLine(args, {"--nrl", "--exc", "--abr", "--pro", "--dfn"}, line, error)) {
+    if (!ParseCommandLine(args, {"--nrl", "--exc", "--abr", "--pro", "--dfn", "--wav"}, line,
+                          error)) {
         return Fail(context, error, kExitUsage);
     }
     if (line.arguments.empty()) return Fail(context, "tts: give a stage", kExitUsage);
     const std::string stageName = line.arguments.front();
     line.arguments.erase(line.arguments.begin());
 
+    if (stageName == "say") return TtsSayCommand(line, context);
     if (stageName == "stress") {
         // The stress rule alone needs no data file.
         for (const std::string& word : line.arguments) {
