@@ -265,6 +265,9 @@ const Reading kWords[] = {
     {"praia", "p r >a y a"},
     {"meio", "m >e y w"},
     {"passeio", "p a s >e y w"},
+    {"paciência", "p a s i >en s i a"},
+    {"experiência", "e s2 p e r i >en s i a"},
+    {"cônsul", "k >on s u w"},
 };
 
 // Sentences with numbers, dates, money, abbreviations, questions and lists.
