@@ -109,5 +109,51 @@ TEST(TextToSpeechGameTest, WholeGameSpokenByTheEngineAndCutByKeys) {
     EXPECT_GT(loudest, 3000);
 }
 
+struct Unusable {
+    const char* name;
+    const char* missing;  // the file taken away from the engine's folder, C:\tarvel\irematts
+};
+
+class TextToSpeechFallbackTest : public ::testing::TestWithParam<Unusable> {};
+
+// Where the engine cannot start, the game is still heard whole, in the built-in voice, with no
+// message in its way.
+TEST_P(TextToSpeechFallbackTest, TheBuiltInVoiceSpeaksTheWholeGame) {
+    if (const std::string problem = ProgramRun::DriveProblem(); !problem.empty())
+        GTEST_SKIP() << problem;
+    if (fs::exists("/usr/share/mbrola/br4/br4")) GTEST_SKIP() << "Debian's br4 voice would speak";
+    ProgramRun run(ObjectList(kWords));
+    ChooseTextToSpeech(run.Drive());
+    ASSERT_TRUE(fs::remove(run.Drive() / "tarvel" / "irematts" / GetParam().missing));
+    run.Script().AfterSoundMs(300).Type("n").WhenIdle().Type("1").Call([&run] {
+        run.WalkTo(2);
+        run.Script().Key(vk::kEscape).Call([&run] {
+            run.StartPhase();
+            run.FindAllPairs();
+        });
+    });
+    const platform::virt::RunResult result = run.RunGame();
+    ASSERT_FALSE(result.stalled) << result.why;
+    EXPECT_EQ(result.exitCode, 0);
+    const std::vector<std::string> lines = run.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\"Você fez: 0 tentativas\""), lines.end());
+
+    size_t spoken = 0;
+    for (const Heard& heard : run.Record()) {
+        if (heard.isText && !heard.units.empty()) ++spoken;
+    }
+    EXPECT_GT(spoken, 20u);
+    const auto& blocks = run.Backend().WaveOut().Blocks();
+    EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), IsEngineBlock), 0);
+    EXPECT_TRUE(run.Notices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextToSpeechFallbackTest,
+                         ::testing::Values(Unusable{"NoVoice", "br4"},
+                                           Unusable{"NoRules", "portug.nrl"}),
+                         [](const ::testing::TestParamInfo<Unusable>& unusable) {
+                             return std::string(unusable.param.name);
+                         });
+
 }  // namespace
 }  // namespace app
