@@ -268,6 +268,8 @@ const Reading kWords[] = {
     {"paciência", "p a s i >en s i a"},
     {"experiência", "e s2 p e r i >en s i a"},
     {"cônsul", "k >on s u w"},
+    {"quinze", "k >in z y"},
+    {"seguinte", "s e g >in t x y"},
 };
 
 // Sentences with numbers, dates, money, abbreviations, questions and lists.
