@@ -270,6 +270,8 @@ const Reading kWords[] = {
     {"cônsul", "k >on s u w"},
     {"quinze", "k >in z y"},
     {"seguinte", "s e g >in t x y"},
+    {"formam", "f >oo r2 m @ m2"},
+    {"nessa", "n >ee s a"},
 };
 
 // Sentences with numbers, dates, money, abbreviations, questions and lists.
