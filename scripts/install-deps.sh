@@ -9,6 +9,10 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontco
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb x11-apps imagemagick xdotool pulseaudio lintian)
 fi
+# scripts/fuzz.sh: clang with libFuzzer and the sanitizers' run-time, llvm-symbolizer.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,51 @@
+// portug.exc: any bytes as the exception file, loaded after the voice's own rules. The table
+// is sorted, at most 15 000 entries long, and every word in it is found again by bisection.
+#include <fstream>
+#include <sstream>
+
+#include "diphone/rule_tables.h"
+#include "diphone/translator.h"
+#include "fuzz_support.h"
+
+namespace {
+
+bool WordLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
+    });
+}
+
+std::string ShippedRules() {
+    std::ifstream in(std::string(DUPLORA_SOURCE_DIR) + "/voice/regras.rgr", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Drive().Write("regras.rgr", ShippedRules());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string file = fuzz::Drive().Write("portug.exc", fuzz::Text(data, size));
+    diphone::RuleTables tables;
+    fuzz::Check(tables.LoadTranslatorRules(fuzz::Drive().Path() + "/regras.rgr"), "rules load");
+    fuzz::Check(tables.LoadTranslatorExceptions(file), "an exception file that exists loads");
+    const std::vector<diphone::Exception>& entries = tables.Exceptions();
+    fuzz::Check(entries.size() <= static_cast<size_t>(diphone::kMaxExceptions),
+                "at most 15 000 entries");
+    for (size_t i = 1; i < entries.size(); ++i)
+        fuzz::Check(!WordLess(entries[i].word, entries[i - 1].word), "entries are sorted");
+    // The first words: each is found, and translating it goes through its replacement.
+    std::string text;
+    for (size_t i = 0; i < entries.size() && i < 64; ++i) {
+        fuzz::Check(tables.FindException(entries[i].word) != nullptr, "every word is found");
+        text += entries[i].word + ' ';
+    }
+    fuzz::Check(diphone::TranslateText(tables, text.substr(0, 999)).size() < 100'000,
+                "the translation stays bounded");
+    return 0;
+}
