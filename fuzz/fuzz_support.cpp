@@ -101,7 +101,7 @@ std::string SmallVoiceIni() {
     return ini + "[KORVAL]\r\nPGMKORVAL=C:\\tarvel\r\n";
 }
 
-void WriteSmallVoice(const platform::testing::ScratchFolder& drive) {
+void WriteSmallVoice(const platform::testing::ScratchFolder& drive, Rules rules) {
     std::string index;
     std::string data;
     for (const auto& [name, samples] : SmallUnits()) {
@@ -114,8 +114,15 @@ void WriteSmallVoice(const platform::testing::ScratchFolder& drive) {
     }
     drive.Write("tarvel/som/difones/PEQUENA.IND", index);
     drive.Write("tarvel/som/difones/PEQUENA.DIF", data);
-    drive.Write("tarvel/som/difones/regras.rgr", ReadSource("voice/regras.rgr"));
-    drive.Write("tarvel/som/difones/portug.exc", ReadSource("voice/portug.exc"));
+    if (rules == Rules::kShipped) {
+        drive.Write("tarvel/som/difones/regras.rgr", ReadSource("voice/regras.rgr"));
+        drive.Write("tarvel/som/difones/portug.exc", ReadSource("voice/portug.exc"));
+    } else {
+        drive.Write("tarvel/som/difones/regras.rgr",
+                    "(A)=a\n(B)=b\n(C)=k\n(D)=d\n(E)=e\n(I)=i\n(L)=l\n(M)=m\n(O)=o\n(S)=s\n"
+                    "(SA)=za\n(U)=u\n");
+        drive.Write("tarvel/som/difones/portug.exc", "dia=djIa\n");
+    }
     const std::vector<uint8_t> letter(90, 100);
     for (const char* name : {"_44",  "_46",  "_48",   "_49",    "_53",     "_97",     "_98",
                              "_65",  "_231", "_zero", "_MENOS", "_um",     "_dois",   "_cem",

@@ -52,10 +52,12 @@ class CheckingSink : public diphone::SoundSink {
 // A WAVE file of 8-bit mono 11 025 Hz samples.
 std::string WaveFile(const std::vector<uint8_t>& samples);
 
-// A small voice in the default folders of drive `drive`: the voice's own rule and exception
-// files, a unit database "PEQUENA" of a few dozen units, some letter files and number words,
-// the game's sounds, and a KORVAL.INI that speaks with it at every speed. Rewrites them all.
-void WriteSmallVoice(const platform::testing::ScratchFolder& drive);
+// A small voice in the default folders of drive `drive`: rule and exception files (the voice's
+// own, or with `few_rules` a dozen rules that load fast), a unit database "PEQUENA" of a few
+// hundred units, some letter files and number words, the game's sounds, and a KORVAL.INI that
+// speaks with it at every speed. Rewrites them all.
+enum class Rules { kShipped, kFew };
+void WriteSmallVoice(const platform::testing::ScratchFolder& drive, Rules rules = Rules::kShipped);
 // Sets the modification time of every folder of `drive` to long ago.
 void AgeFolders(const platform::testing::ScratchFolder& drive);
 // The KORVAL.INI of the small voice.

@@ -13,7 +13,7 @@ constexpr const char* kSentence = "Ol\xE1, bom dia: (casa) 12. Fim";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::WriteSmallVoice(fuzz::Drive());
+    fuzz::WriteSmallVoice(fuzz::Drive(), fuzz::Rules::kFew);
     return 0;
 }
 

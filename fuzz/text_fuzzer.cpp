@@ -1,8 +1,33 @@
-// Any text handed to the speech layer, spoken by the built-in path with a small voice on the
-// virtual backend: words through the rule translator and the synthesizer, numbers as number
-// words, symbols and punctuation as recorded characters and pauses, runs of a symbol as clicks,
-// texts longer than the translator takes in pieces.
+// Any text handed to the speech layer, spoken by the built-in path with a small voice and the
+// voice's own rules on the virtual backend: words through the rule translator and the
+// synthesizer, numbers as number words, symbols and punctuation as recorded characters and
+// pauses, runs of a symbol as clicks, texts longer than the translator takes in pieces.
+#include <memory>
+
 #include "fuzz_support.h"
+
+namespace {
+
+// One program speaks many inputs; a fresh one now and then keeps its virtual clock and its
+// record of sound small.
+constexpr int kInputsPerProgram = 500;
+
+std::unique_ptr<fuzz::VirtualProgram> program;
+int inputs = 0;
+
+fuzz::VirtualProgram& Program() {
+    if (program && inputs++ < kInputsPerProgram) return *program;
+    program.reset();
+    program = std::make_unique<fuzz::VirtualProgram>(fuzz::Drive().Path());
+    inputs = 0;
+    fuzz::VirtualProgram& run = *program;
+    const platform::virt::RunResult result =
+        run.backend.Run([&] { run.program.speech.StartSpeech(0, ""); }, false);
+    if (result.stalled || result.exitCode != -1) fuzz::Fail("the small voice does not start");
+    return run;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::WriteSmallVoice(fuzz::Drive());
@@ -12,11 +37,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::VirtualProgram run(fuzz::Drive().Path());
+    fuzz::VirtualProgram& run = Program();
     speech::SpeechLayer& speech = run.program.speech;
+    const size_t scans = run.program.paths.FolderScans();
+    // No text of the harness's length speaks for an hour, pauses included.
+    run.backend.SetTimeLimitMs(run.backend.NowMs() + 3'600'000);
     const platform::virt::RunResult result = run.backend.Run(
         [&] {
-            speech.StartSpeech(0, "");
             speech.WriteLnSpeak(fuzz::Text(data, size));
             while (speech.SpeechBusy())
                 run.program.console.WaitMessage();
@@ -26,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(result.exitCode == -1, "speaking a text never ends the program");
     // Characters without a recording (line ends, tabs) are looked up again and again; their
     // folder is scanned once, not once a character.
-    fuzz::Check(run.program.paths.FolderScans() <= 4, "a folder is scanned once while unchanged");
+    fuzz::Check(run.program.paths.FolderScans() - scans <= 2,
+                "a folder is scanned once while unchanged");
+    run.backend.WaveOut().ClearRecord();
     return 0;
 }

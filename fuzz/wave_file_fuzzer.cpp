@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::WriteSmallVoice(fuzz::Drive());
+    fuzz::WriteSmallVoice(fuzz::Drive(), fuzz::Rules::kFew);
     return 0;
 }
 

@@ -51,17 +51,20 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$corpus" "$findings" "$logs"
   rm -f "$logs"/fuzz-*.log
   # Two workers share the corpus folder; the seeds and regressions are read, never written.
+  inputs=("$corpus")
+  for d in "$root/fuzz/seeds/$h" "$root/build/fuzz/seeds/$h" "$root/fuzz/regressions/$h"; do
+    if [[ -d $d ]]; then inputs+=("$d"); fi
+  done
   (cd "$logs" && nice -n 19 "$root/build-fuzz/fuzz/fuzz_$h" -jobs=2 -workers=2 \
      -max_total_time="$seconds" -runs=$((runs / 2)) -timeout=10 -rss_limit_mb=2048 \
      -dict="$root/fuzz/dict/$h.dict" -artifact_prefix="$findings/" -reload=1 \
-     -print_final_stats=1 "$corpus" "$root/fuzz/seeds/$h" "$root/build/fuzz/seeds/$h" \
-     "$root/fuzz/regressions/$h" >/dev/null 2>&1 || true)
+     -print_final_stats=1 "${inputs[@]}" >/dev/null 2>&1 || true)
   execs=0
   coverage=0
   for log in "$logs"/fuzz-*.log; do
     [[ -f $log ]] || continue
-    n=$(grep -a 'stat::number_of_executed_units' "$log" | awk '{print $2}' | tail -1)
-    c=$(grep -ao 'cov: [0-9]*' "$log" | awk '{print $2}' | sort -n | tail -1)
+    n=$( (grep -a 'stat::number_of_executed_units' "$log" || true) | awk '{print $2}' | tail -1)
+    c=$( (grep -ao 'cov: [0-9]*' "$log" || true) | awk '{print $2}' | sort -n | tail -1)
     execs=$((execs + ${n:-0}))
     if ((${c:-0} > coverage)); then coverage=${c:-0}; fi
   done

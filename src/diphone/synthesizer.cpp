@@ -200,6 +200,7 @@ std::string Synthesizer::DatabaseFault() const {
         }
         const uint32_t length = wave::ReadLe16(r + 9);
         const uint32_t offset = wave::ReadLe32(r + 11);
+        if (length == 0) return where + " (" + ShownName(name) + ") holds no samples";
         if (offset > dataSize_ || length > dataSize_ - offset) {
             return where + " (" + ShownName(name) + ") reaches past the end of the data file (" +
                    std::to_string(dataSize_) + " bytes)";

@@ -63,7 +63,8 @@ class Synthesizer {
     // Windows path ("C:\tarvel\som\difones\DUPLORA.IND"); empty after a load that succeeded.
     const std::string& MissingPath() const { return missingPath_; }
     // What is wrong with the loaded unit database, for the tools of voice authors: empty when
-    // the index holds units, each named by 1 to 8 characters, sorted, and inside the data file.
+    // the index holds units, each named by 1 to 8 characters, sorted, of at least one sample,
+    // and inside the data file.
     // The program speaks from a database as it stands (a unit it cannot find falls back to
     // smaller ones, and at last to noise), so a broken one is heard only as noise.
     std::string DatabaseFault() const;

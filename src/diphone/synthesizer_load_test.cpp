@@ -196,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "by name"},
         FaultCase{"PastTheData", IndexRecord("$A", 10, 0) + IndexRecord("$\x7f", 10, 15), 20,
                   kIndex + ", record 2 ($\\x7F) reaches past the end of the data file (20 bytes)"},
+        FaultCase{"NoSamples", IndexRecord("$A", 10, 0) + IndexRecord("$E", 0, 0), 20,
+                  kIndex + ", record 2 ($E) holds no samples"},
         FaultCase{"EmptyData", IndexRecord("$A", 10, 0), 0,
                   kIndex + ", record 1 ($A) reaches past the end of the data file (0 bytes)"}),
     CaseName<FaultCase>);
