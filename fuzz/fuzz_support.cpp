@@ -32,8 +32,9 @@ std::string ReadSource(const std::string& name) {
     return bytes.str();
 }
 
-// Units of every vowel (plain, closed, nasal) and of a dozen consonants before each of them:
-// enough for most words to be joined from units rather than from their fallbacks.
+// Units of every vowel (plain, closed, nasal, with a glide) and of twenty consonants before
+// each of them: enough for most words to be joined from units rather than from their
+// fallbacks.
 std::map<std::string, std::vector<uint8_t>> SmallUnits() {
     std::map<std::string, std::vector<uint8_t>> units;
     const char* vowels[] = {"A",    "E",    "I",    "O",    "U",    "ACIRC", "ECIRC", "OCIRC",
@@ -46,7 +47,9 @@ std::map<std::string, std::vector<uint8_t>> SmallUnits() {
             std::vector<uint8_t> samples(120);
             for (size_t i = 0; i < samples.size(); ++i)
                 samples[i] = static_cast<uint8_t>(level + (i * 13) % 90);
-            units[std::string("$") + c + v] = samples;
+            // An index record holds a name of at most 8 characters.
+            const std::string name = std::string("$") + c + v;
+            if (name.size() <= 8) units[name] = samples;
             level = static_cast<uint8_t>(level + 7);
         }
         if (*c != '\0') units[std::string("$") + c] = std::vector<uint8_t>(60, level);
