@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::VirtualProgram run(fuzz::Drive().Path());
     // Every pause is at most 5 s and every cut bounded: one sentence never takes a minute.
     run.backend.SetTimeLimitMs(60'000);
-    // A voice that does not load waits for Enter.
-    run.backend.Script().WhenScreenShows("Banco de dados").Type("\n");
+    // A voice that does not load waits for Enter: the only time the program is idle.
+    run.backend.Script().WhenIdle().Type("\n");
     speech::SpeechLayer& speech = run.program.speech;
     const platform::virt::RunResult result = run.backend.Run(
         [&] {

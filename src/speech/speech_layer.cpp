@@ -44,6 +44,15 @@ long Bounded(long value, long most) {
     return std::clamp(value, 0L, most);
 }
 
+// A name from the configuration for a line of the console: a control byte would move the write
+// position (a CR overwrites the line's start), so each shows as "?".
+std::string Visible(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32) c = '?';
+    }
+    return text;
+}
+
 }  // namespace
 
 SpeechLayer::SpeechLayer(const SpeechParts& parts)
@@ -166,7 +175,8 @@ void SpeechLayer::StartSpeech(int speed, std::string_view program_folder) {
         console_.Out().WriteLine("Erro de inicializa\xE7\xE3o: " + std::to_string(result));
         console_.Out().WriteLine("Banco de dados de voz: " + database_.BaseName());
         // The two lines above do not say what is missing; a player needs the name to mend it.
-        console_.Out().WriteLine("N\xE3o foi poss\xEDvel abrir: " + database_.MissingPath());
+        console_.Out().WriteLine("N\xE3o foi poss\xEDvel abrir: " +
+                                 Visible(database_.MissingPath()));
         if (!config_.Profile().FileExists(kIniFile)) {
             console_.Out().WriteLine("Configura\xE7\xE3o n\xE3o encontrada: " +
                                      paths_.WindowsDirectory() + "\\" + kIniFile);

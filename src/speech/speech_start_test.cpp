@@ -334,6 +334,18 @@ TEST_P(StartFailure, ShowsTheCodeAndTheBaseNameAndEndsAfterEnter) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, StartFailure, ::testing::Values(1, 2));
 
+// A control byte in the name would move the write position over the line's own text.
+TEST(SpeechStartFailure, ShowsControlBytesOfTheMissingNameAsQuestionMarks) {
+    SpeechRig rig;
+    rig.WriteIni("[SINTETIZADOR]\nDIFONES3=NAD\rA\n");
+    rig.database.loadResult = 1;
+    rig.database.missingPath = "C:\\tarvel\\som\\difones\\NAD\rA\t.IND";
+    rig.vb.Script().WhenScreenShows("Erro de inicializa").Type("\n");
+    rig.Run([&] { rig.layer.StartSpeech(3, ""); });
+    EXPECT_EQ(rig.ScreenRow(2),
+              "N\xE3o foi poss\xEDvel abrir: C:\\tarvel\\som\\difones\\NAD?A?.IND");
+}
+
 // Without KORVAL.INI the base name is empty: the lines say which file was not there.
 TEST(SpeechStartFailure, NamesAMissingConfiguration) {
     SpeechRig rig;
