@@ -136,7 +136,10 @@ int main(int argc, char** argv) {
                               "letras/_trezent.wav", "letras/_hora.wav"}) {
         CopySeed(out, "wave_file", drive / "tarvel" / "som" / sound);
     }
-    const fs::path voice = drive / "tarvel" / "irematts" / "br4";
+    const fs::path tts = drive / "tarvel" / "irematts";
+    for (const char* extension : {"nrl", "exc", "abr", "pro", "dfn"})
+        CopySeed(out, std::string("tts_") + extension, tts / (std::string("portug.") + extension));
+    const fs::path voice = tts / "br4";
     if (fs::exists(voice))
         WriteSeed(out, "diphone_voice", "br4", SmallDiphoneVoice(ReadFile(voice)));
 
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::string name = "text-" + std::to_string(i);
         WriteSeed(out, "text", name, texts[i]);
+        WriteSeed(out, "tts_text", name, texts[i]);
         WriteSeed(out, "phonetic_string", name, diphone::TranslateText(tables, texts[i]));
     }
     return 0;

@@ -19,7 +19,8 @@ shift || true
 runs=${DUPLORA_FUZZ_RUNS:-10000000}
 cache=${DUPLORA_FUZZ_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/duplora-fuzz}
 all=(object_list korval_ini rule_file exception_file unit_database phonetic_string text
-     wave_file terminal_keys registry pho_line diphone_voice)
+     wave_file terminal_keys registry pho_line diphone_voice tts_nrl tts_exc tts_abr tts_pro
+     tts_dfn tts_text)
 if (($#)); then harnesses=("$@"); else harnesses=("${all[@]}"); fi
 
 bash scripts/install-deps.sh --fuzz >&2
