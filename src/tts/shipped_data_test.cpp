@@ -123,7 +123,7 @@ const Reading kWords[] = {
     {"tesoura", "t e z >o w r a"},
     {"relógio", "rr e l >oo j i w"},
     {"telefone", "t e l e f >oo n y"},
-    {"copo", "k >o p w"},
+    {"copo", "k >oo p w"},
     {"prato", "p r >a t w"},
     {"garfo", "g >a r2 f w"},
     {"faca", "f >a k a"},
@@ -138,7 +138,7 @@ const Reading kWords[] = {
     {"chapéu", "x a p >ee w"},
     {"guarda-chuva", "g w >a r2 d a / x >u v a"},
     {"óculos", ">oo k u l w s2"},
-    {"escova de dentes", "e s2 k >oo v a / d j y / d >en t x y s2"},
+    {"escova de dentes", "e s2 k >o v a / d j y / d >en t x y s2"},
     {"pente", "p >en t x y"},
     {"espelho", "e s2 p >e lh w"},
     {"toalha", "t o >a lh a"},
@@ -272,6 +272,7 @@ const Reading kWords[] = {
     {"seguinte", "s e g >in t x y"},
     {"formam", "f >oo r2 m @ m2"},
     {"nessa", "n >ee s a"},
+    {"corda", "k >oo r2 d a"},
 };
 
 // Sentences with numbers, dates, money, abbreviations, questions and lists.
