@@ -55,6 +55,8 @@ else
         exit 1
     fi
 fi
+# The drives below link to the build's folder, so it must be named from the root.
+build=$(cd "$build" && pwd)
 korval=$build/korval
 
 # One drive per speed: the build's own, with VELOCIDADE of [TRADUTOR] (the first in the file)
@@ -97,9 +99,11 @@ for list in $lists; do
         nice -n 19 espeak-ng -v pt-br -w "$out/log/_e.wav" "$text"
         sox -R "$out/log/_e.wav" -r 11025 -b 8 "$out/wav/espeak11k/$id.wav" 2>>"$out/log/sox.log"
         for speed in $speeds; do
-            KORVAL_DRIVE_C=$work/drive$speed nice -n 19 "$korval" say --wav \
-                "$out/wav/korval$speed/$id.wav" "$text" >>"$out/log/korval.log" 2>&1 ||
-                echo "korval failed on $id: $text" >>"$out/log/korval.log"
+            if ! KORVAL_DRIVE_C=$work/drive$speed nice -n 19 "$korval" say --wav \
+                "$out/wav/korval$speed/$id.wav" "$text" >>"$out/log/korval.log" 2>&1; then
+                echo "intelligibility: korval failed at speed $speed on \"$text\" (see $out/log/korval.log)" >&2
+                exit 1
+            fi
         done
         for s in $systems; do
             [ -f "$out/wav/$s/$id.wav" ] && channel "$out/wav/$s/$id.wav" "$out/wav16/$s/$id.wav"
