@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,6 +108,72 @@ TEST(TextToSpeechGameTest, WholeGameSpokenByTheEngineAndCutByKeys) {
         }
     }
     EXPECT_GT(loudest, 3000);
+}
+
+// With an MBROLA voice installed the way Debian installs br4 (here the registry file names the
+// database, and the tests' stand-in for the mbrola program is first on PATH), the game speaks
+// through that program: one run per line, every text heard from it, none from the built-in voice.
+TEST(TextToSpeechGameTest, AnInstalledMbrolaProgramSpeaksTheWholeGame) {
+    if (const std::string problem = ProgramRun::DriveProblem(); !problem.empty())
+        GTEST_SKIP() << problem;
+    ProgramRun run(ObjectList(kWords));
+    ChooseTextToSpeech(run.Drive());
+    const fs::path database = run.Drive() / "mbrola" / "br4";
+    fs::create_directories(database.parent_path());
+    std::ofstream(database)
+        << "FAKE MBROLA DATABASE\n_ a e ee i o oo u @ en in on un w y b d f g h "
+           "j k l lh m n nh p r rr s t v x z r2 s2 m2\n";
+    std::ofstream(run.Drive() / "WINDOWS" / "REGISTRY.REG")
+        << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\BR4]\r\n@=\""
+        << database.string() << "\"\r\n";
+    const fs::path log = run.Drive() / "mbrola" / "runs.log";
+    const std::string old_path = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", (std::string(FAKE_MBROLA_DIR) + ":" + old_path).c_str(), 1);
+    ::setenv("FAKE_MBROLA_LOG", log.c_str(), 1);
+    run.Script().WhenIdle().Type("n").WhenIdle().Type("1").Call([&run] {
+        run.WalkTo(2);
+        run.Script().Key(vk::kEscape).Call([&run] {
+            run.StartPhase();
+            run.FindAllPairs();
+        });
+    });
+    const platform::virt::RunResult result = run.RunGame();
+    ::setenv("PATH", old_path.c_str(), 1);
+    ::unsetenv("FAKE_MBROLA_LOG");
+    ASSERT_FALSE(result.stalled) << result.why;
+    EXPECT_EQ(result.exitCode, 0);
+
+    size_t texts = 0;
+    for (const Heard& heard : run.Record()) {
+        if (!heard.isText) continue;
+        EXPECT_TRUE(heard.units.empty()) << heard.name;
+        if (std::any_of(heard.name.begin(), heard.name.end(),
+                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 20u);
+    // Each text was one run of the program on the registered database, errors ignored (-e).
+    std::ifstream runs(log);
+    size_t speaking_runs = 0;
+    for (std::string line; std::getline(runs, line);) {
+        if (line.find("-i ") != std::string::npos) continue;  // the start's look at the database
+        EXPECT_NE(line.find("-e"), std::string::npos) << line;
+        EXPECT_NE(line.find(database.string()), std::string::npos) << line;
+        ++speaking_runs;
+    }
+    EXPECT_GE(speaking_runs, texts);
+    // The program's samples (100 times the place of a known phoneme) reached the sound device.
+    const auto& blocks = run.Backend().WaveOut().Blocks();
+    bool heard_program = false;
+    for (const auto& block : blocks) {
+        if (!IsEngineBlock(block)) continue;
+        for (size_t at = 0; at + 1 < block.data.size(); at += 2) {
+            const auto v = static_cast<int16_t>(block.data[at] | block.data[at + 1] << 8);
+            if (v != 0 && v % 100 == 0) heard_program = true;
+        }
+    }
+    EXPECT_TRUE(heard_program);
 }
 
 struct Unusable {
