@@ -273,6 +273,8 @@ const Reading kWords[] = {
     {"formam", "f >oo r2 m @ m2"},
     {"nessa", "n >ee s a"},
     {"corda", "k >oo r2 d a"},
+    {"porco", "p >o r2 k w"},
+    {"porcos", "p >oo r2 k w s2"},
 };
 
 // Sentences with numbers, dates, money, abbreviations, questions and lists.
