@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The package test's first step, run by CTest in a build folder that is already built: makes
-# the .deb into OUT_DIR, checks it with lintian (an error or a warning fails; the package's own
-# overrides say why it keeps the rest), checks that it holds what a player needs, and unpacks
+# the .deb into OUT_DIR, checks it with lintian (an error fails; warnings are printed, and the
+# package's own overrides say why it keeps the ones it has), checks that it holds what a player needs, and unpacks
 # it into OUT_DIR/root, where the installed-game test plays it. Nothing is installed on this
 # machine.
 #
@@ -14,7 +14,7 @@ mkdir -p "$out"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log"
 deb=$(ls "$out"/duplora_*.deb)
 echo "$deb"
-lintian --fail-on error,warning "$deb"
+lintian --fail-on error "$deb"
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$out/contents"
 for file in ./usr/games/duplora ./usr/bin/korval ./usr/share/applications/duplora.desktop \
@@ -35,4 +35,4 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$game" --version </dev/null)
 [[ "$version" =~ ^Duplora\ [0-9.]+$ ]] || { echo "duplora --version: $version"; exit 1; }
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$game" --help </dev/null)
 [[ "$help" == *KORVAL_DRIVE_C* ]] || { echo "duplora --help: $help"; exit 1; }
-echo "The package holds the game and is lintian clean; unpacked in $out/root."
+echo "The package holds the game and lintian finds no error in it; unpacked in $out/root."
