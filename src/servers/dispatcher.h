@@ -34,6 +34,7 @@ class Dispatcher : public speech::SpeechServer {
     bool ServerBusy(int mode) override;
     void ServerStop() override;
     void ServerClose() override;
+    bool ServerLost() override { return Current().Lost(); }
 
     int CurrentServerType() const { return currentServerType_; }
 

@@ -29,6 +29,7 @@ class Sapi4Adapter : public ServerAdapter, private Sapi4Notifications {
     bool Busy(int mode) override;
     void Stop() override;
     void Close() override;
+    bool Lost() override { return engine_.Lost(); }
 
     int PendingTexts() const { return pendingTexts_; }
     bool AudioActive() const { return audioActive_; }

@@ -51,6 +51,9 @@ class Sapi4Engine {
     // Releases the selected mode, the sink's registration and the destination; the engine may
     // be started again afterwards.
     virtual void Release() = 0;
+    // The engine went away or stopped answering while started: nothing handed to it will be
+    // heard any more.
+    virtual bool Lost() { return false; }
 };
 
 }  // namespace servers

@@ -24,6 +24,7 @@ class Sapi5Adapter : public ServerAdapter {
     bool Busy(int mode) override;
     void Stop() override;
     void Close() override;
+    bool Lost() override { return engine_.Lost(); }
 
   private:
     bool Configure(int voice, int speed, std::string_view output_file);

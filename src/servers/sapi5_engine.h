@@ -35,6 +35,9 @@ class Sapi5Engine {
     virtual bool WaitDone(uint32_t milliseconds) = 0;
     // Closes the output file, if any, and releases the voice object.
     virtual void Release() = 0;
+    // The engine went away or stopped answering while started: nothing handed to it will be
+    // heard any more.
+    virtual bool Lost() { return false; }
 };
 
 }  // namespace servers

@@ -24,6 +24,9 @@ class ServerAdapter {
     virtual void Stop() = 0;
     // Lets the server finish, then releases it.
     virtual void Close() = 0;
+    // The engine under the started server went away or stopped answering: what it is given is
+    // not heard any more.
+    virtual bool Lost() { return false; }
 };
 
 // A server that is not there: every start fails, so the built-in voice speaks.

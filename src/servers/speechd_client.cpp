@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -162,13 +163,68 @@ std::string Describe(const SPDVoice& voice) {
     return text;
 }
 
+// The calls of one connection, made in order by its caller thread. libspeechd waits for the
+// daemon's answer without a deadline, holding the connection's lock, so a call the program gave
+// up on keeps the thread (and the connection) until it returns; the queue is shared with that
+// thread so that it outlives the client.
+struct CallQueue {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> calls;
+    uint64_t queued = 0;
+    uint64_t finished = 0;
+    bool retired = false;  // the close is the last call: the thread ends after it
+};
+
+void Serve(const std::shared_ptr<CallQueue>& queue) {
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    for (;;) {
+        queue->changed.wait(lock, [&] { return !queue->calls.empty() || queue->retired; });
+        if (queue->calls.empty()) return;
+        std::function<void()> call = std::move(queue->calls.front());
+        queue->calls.pop_front();
+        lock.unlock();
+        call();
+        lock.lock();
+        ++queue->finished;
+        queue->changed.notify_all();
+    }
+}
+
+// Queues `call`; its ticket, finished once `finished` reaches it.
+uint64_t Queue(CallQueue& queue, std::function<void()> call) {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.calls.push_back(std::move(call));
+    queue.changed.notify_all();
+    return ++queue.queued;
+}
+
+bool WaitFinished(CallQueue& queue, uint64_t ticket, std::chrono::milliseconds deadline) {
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    return queue.changed.wait_for(lock, deadline, [&] { return queue.finished >= ticket; });
+}
+
 }  // namespace
 
 struct SpeechdClient::Connection {
     const Library* lib;
     SPDConnection* spd;
     size_t client;
+    std::shared_ptr<CallQueue> queue;
+    std::thread caller;
 };
+
+template <class LibraryCall>
+int SpeechdClient::Answer(LibraryCall call) {
+    if (connection_ == nullptr) return -1;
+    const Library* lib = connection_->lib;
+    SPDConnection* spd = connection_->spd;
+    // The answer is shared with the call, which may end after the program stopped waiting.
+    auto answer = std::make_shared<int>(-1);
+    const bool answered =
+        Call([lib, spd, answer, call] { *answer = call(*lib, spd); }, kSpeechdAnswerDeadline);
+    return answered ? *answer : -1;
+}
 
 SpeechdClient::SpeechdClient() = default;
 
@@ -192,35 +248,58 @@ bool SpeechdClient::Open(SpeechdListener& listener, std::chrono::milliseconds de
         spd = opening->connection;
     }
     if (spd == nullptr) return false;
-    const int client = lib->clientId(spd);
-    connection_ = new Connection{lib, spd, static_cast<size_t>(client < 0 ? 0 : client)};
+    auto queue = std::make_shared<CallQueue>();
+    connection_ = new Connection{lib, spd, 0, queue, std::thread(Serve, queue)};
+    lost_ = false;
+    const int client =
+        Answer([](const Library& library, SPDConnection* c) { return library.clientId(c); });
+    if (lost_) {
+        Close();
+        return false;
+    }
+    connection_->client = static_cast<size_t>(client < 0 ? 0 : client);
     listener_ = &listener;
     Listeners().Add(connection_->client, &listener);
     spd->callback_begin = OnEvent;
     spd->callback_end = OnEvent;
     spd->callback_cancel = OnEvent;
-    const bool events = lib->notificationOn(spd, SPD_BEGIN) == 0 &&
-                        lib->notificationOn(spd, SPD_END) == 0 &&
-                        lib->notificationOn(spd, SPD_CANCEL) == 0;
-    if (!events) {
-        Close();
-        return false;
+    for (const SPDNotification event : {SPD_BEGIN, SPD_END, SPD_CANCEL}) {
+        const auto turn_on = [event](const Library& library, SPDConnection* c) {
+            return library.notificationOn(c, event);
+        };
+        if (Answer(turn_on) != 0) {
+            Close();
+            return false;
+        }
     }
-    watching_ = std::make_shared<bool>(true);
+    watching_ = std::make_shared<std::atomic<bool>>(true);
     watch_ = std::thread(&SpeechdClient::Watch, this);
     return true;
+}
+
+bool SpeechdClient::Call(std::function<void()> call, std::chrono::milliseconds deadline) {
+    if (connection_ == nullptr || lost_) return false;
+    CallQueue& queue = *connection_->queue;
+    if (WaitFinished(queue, Queue(queue, std::move(call)), deadline)) return true;
+    TakeAsLost();
+    return false;
+}
+
+void SpeechdClient::TakeAsLost() {
+    lost_ = true;
+    if (listener_ != nullptr) listener_->ConnectionLost();
 }
 
 // The daemon going away (stopped, crashed) ends no message with an event; the hang-up of the
 // socket is what tells it.
 void SpeechdClient::Watch() {
     pollfd watched{connection_->spd->socket, POLLRDHUP, 0};
-    const std::shared_ptr<bool> watching = watching_;
+    const std::shared_ptr<std::atomic<bool>> watching = watching_;
     while (*watching) {
         watched.revents = 0;
         if (poll(&watched, 1, kWatchPollMs) > 0 &&
             (watched.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            listener_->ConnectionLost();
+            TakeAsLost();
             return;
         }
     }
@@ -231,49 +310,73 @@ void SpeechdClient::Close() {
     if (watching_) *watching_ = false;
     if (watch_.joinable()) watch_.join();
     Listeners().Remove(connection_->client);
-    connection_->lib->close(connection_->spd);
+    const Library* lib = connection_->lib;
+    SPDConnection* spd = connection_->spd;
+    CallQueue& queue = *connection_->queue;
+    const uint64_t ticket = Queue(queue, [lib, spd] { lib->close(spd); });
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        queue.retired = true;
+        queue.changed.notify_all();
+    }
+    const bool closed = !lost_ && WaitFinished(queue, ticket, kSpeechdAnswerDeadline);
+    if (closed) {
+        connection_->caller.join();
+    } else {
+        connection_->caller.detach();
+    }
     delete connection_;
     connection_ = nullptr;
     listener_ = nullptr;
 }
 
 std::vector<SpeechdClient::Voice> SpeechdClient::Voices() {
-    std::vector<Voice> voices;
-    if (connection_ == nullptr) return voices;
-    SPDVoice** list = connection_->lib->listVoices(connection_->spd);
-    if (list == nullptr) return voices;
-    for (SPDVoice** voice = list; *voice != nullptr; ++voice) {
-        if ((*voice)->name == nullptr) continue;
-        voices.push_back({(*voice)->name, Describe(**voice)});
-    }
-    connection_->lib->freeVoices(list);
-    return voices;
+    if (connection_ == nullptr) return {};
+    const Library* lib = connection_->lib;
+    SPDConnection* spd = connection_->spd;
+    auto voices = std::make_shared<std::vector<Voice>>();
+    const bool answered = Call(
+        [lib, spd, voices] {
+            SPDVoice** list = lib->listVoices(spd);
+            if (list == nullptr) return;
+            for (SPDVoice** voice = list; *voice != nullptr; ++voice) {
+                if ((*voice)->name == nullptr) continue;
+                voices->push_back({(*voice)->name, Describe(**voice)});
+            }
+            lib->freeVoices(list);
+        },
+        kSpeechdListDeadline);
+    return answered ? *voices : std::vector<Voice>{};
 }
 
 bool SpeechdClient::SetVoice(const std::string& name) {
-    return connection_ != nullptr &&
-           connection_->lib->setVoice(connection_->spd, name.c_str()) == 0;
+    return Answer([name](const Library& lib, SPDConnection* spd) {
+               return lib.setVoice(spd, name.c_str());
+           }) == 0;
 }
 
 bool SpeechdClient::SetRate(int rate) {
-    return connection_ != nullptr &&
-           connection_->lib->setRate(connection_->spd, std::clamp(rate, -100, 100)) == 0;
+    return Answer([rate](const Library& lib, SPDConnection* spd) {
+               return lib.setRate(spd, std::clamp(rate, -100, 100));
+           }) == 0;
 }
 
 bool SpeechdClient::SetPitch(int pitch) {
-    return connection_ != nullptr &&
-           connection_->lib->setPitch(connection_->spd, std::clamp(pitch, -100, 100)) == 0;
+    return Answer([pitch](const Library& lib, SPDConnection* spd) {
+               return lib.setPitch(spd, std::clamp(pitch, -100, 100));
+           }) == 0;
 }
 
 size_t SpeechdClient::Say(const std::string& text) {
-    if (connection_ == nullptr) return 0;
     // Messages of this priority wait for each other; texts would cancel the one before.
-    const int id = connection_->lib->say(connection_->spd, SPD_MESSAGE, text.c_str());
+    const int id = Answer([text](const Library& lib, SPDConnection* spd) {
+        return lib.say(spd, SPD_MESSAGE, text.c_str());
+    });
     return id > 0 ? static_cast<size_t>(id) : 0;
 }
 
 bool SpeechdClient::Cancel() {
-    return connection_ != nullptr && connection_->lib->cancel(connection_->spd) == 0;
+    return Answer([](const Library& lib, SPDConnection* spd) { return lib.cancel(spd); }) == 0;
 }
 
 void SpeechdVoices::List(SpeechdClient& client) {

@@ -2,14 +2,18 @@
 // loaded at run time: no library, no daemon reachable within the deadline (libspeechd starts
 // the player's daemon when it is not running) or a broken connection all read as "not there",
 // and nothing here waits longer than the deadline for the daemon to answer the opening.
+// Once open, every call waits at most kSpeechdAnswerDeadline for the daemon's answer; a daemon
+// that lets it pass (stopped with SIGSTOP, or hung) is taken as lost, like one that went away.
 //
 // The daemon's events (a message begun, ended or cancelled) and the loss of the connection
 // arrive on libspeechd's thread or on the client's own watch thread; they are handed to a
 // SpeechdListener there, which may only post messages or touch thread-safe state.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +36,10 @@ constexpr const char* kSpeechdDefaultVoice = "a voz padr\xC3\xA3o do speech-disp
 
 // How long a start may wait for the daemon, libspeechd's own start of it included.
 constexpr std::chrono::milliseconds kSpeechdOpenDeadline{2000};
+// How long a call of an open connection waits for the daemon's answer.
+constexpr std::chrono::milliseconds kSpeechdAnswerDeadline{2000};
+// Listing the voices takes seconds with espeak-ng's thousands of voices; it may wait longer.
+constexpr std::chrono::milliseconds kSpeechdListDeadline{60000};
 
 class SpeechdClient {
   public:
@@ -44,6 +52,11 @@ class SpeechdClient {
     // within `deadline`.
     bool Open(SpeechdListener& listener, std::chrono::milliseconds deadline = kSpeechdOpenDeadline);
     bool IsOpen() const { return connection_ != nullptr; }
+    // The daemon went away or stopped answering: nothing given to it will be heard, and every
+    // call fails at once until the client is opened again.
+    bool Lost() const { return lost_; }
+    // Never waits for a daemon that stopped answering: the connection is then left to the
+    // call still waiting for it, which closes it if ever it returns.
     void Close();
 
     // The voices of the daemon's output module, as "name (language)" or "name (language,
@@ -64,12 +77,20 @@ class SpeechdClient {
 
   private:
     struct Connection;
+    // Runs `call` on the connection's caller thread and waits for it at most `deadline`; false
+    // when the connection is lost or the daemon let the deadline pass (it is then lost).
+    bool Call(std::function<void()> call, std::chrono::milliseconds deadline);
+    // The answer of `call` (the library, the connection) made through Call; -1 when none came.
+    template <class LibraryCall>
+    int Answer(LibraryCall call);
+    void TakeAsLost();
     void Watch();
 
     Connection* connection_ = nullptr;
     SpeechdListener* listener_ = nullptr;
+    std::atomic<bool> lost_{false};
     std::thread watch_;
-    std::shared_ptr<bool> watching_;
+    std::shared_ptr<std::atomic<bool>> watching_;
 };
 
 // The voices the speech-dispatcher engines number: the daemon's default voice first, then the

@@ -36,6 +36,7 @@ class SpeechdSapi4Engine : public Sapi4Engine, private SpeechdListener {
     bool AudioReset() override;
     void Flush() override {}
     void Release() override;
+    bool Lost() override { return client_.Lost(); }
 
   private:
     // Posted from any thread.

@@ -35,6 +35,7 @@ class SpeechdSapi5Engine : public Sapi5Engine, private SpeechdListener {
     void Purge() override;
     bool WaitDone(uint32_t milliseconds) override;
     void Release() override;
+    bool Lost() override { return client_.Lost(); }
 
   private:
     void MessageBegun(size_t) override {}

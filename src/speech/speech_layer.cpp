@@ -83,6 +83,7 @@ void SpeechLayer::WriteSpeakNumber(long n) {
 void SpeechLayer::Speak(std::string_view text) {
     // The record holds what began to be spoken, so a text silenced by a waiting key is left out.
     if (speakObserver_ && !console_.KeyWaiting()) speakObserver_(text);
+    if (state_.serverActive && server_.ServerLost()) LeaveLostServer();
     if (!state_.serverActive) {
         builtIn_.SpeakBuiltIn(text);
         return;
@@ -91,7 +92,21 @@ void SpeechLayer::Speak(std::string_view text) {
         console_.WaitMessage();
     if (console_.KeyWaiting()) return;
     server_.ServerSpeak(text);
+    if (server_.ServerLost()) {
+        // The server stopped answering with this text: the built-in voice says it.
+        LeaveLostServer();
+        builtIn_.SpeakBuiltIn(text);
+        return;
+    }
     state_.serverSpoke = true;
+}
+
+// A server whose engine went away would leave the player in silence for the rest of the game:
+// the built-in voice, loaded at start-up all the same, speaks from now on.
+void SpeechLayer::LeaveLostServer() {
+    server_.ServerClose();
+    state_.serverActive = false;
+    state_.serverSpoke = false;
 }
 
 bool SpeechLayer::SpeechBusy() {

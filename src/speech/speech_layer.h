@@ -83,6 +83,8 @@ class SpeechLayer : public diphone::SoundSink {
     BuiltInSpeaker& BuiltIn() { return builtIn_; }
 
   private:
+    void LeaveLostServer();
+
     console::Console& console_;
     const platform::Paths& paths_;
     wave::WavePlayer& player_;

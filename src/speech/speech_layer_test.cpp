@@ -291,5 +291,21 @@ TEST_F(ServerSpeechTest, KeyTypedWhileTheServerSpeaksStopsItAndIsEchoed) {
     EXPECT_EQ(heard[0].startUs, 50000u);
 }
 
+// A server whose engine stops answering (a daemon that was stopped) is closed, and the built-in
+// voice says the text it was lost with and every one after it.
+TEST_F(ServerSpeechTest, ALostServerIsClosedAndTheBuiltInVoiceSpeaksFromThen) {
+    StartServer(54);
+    rig_.server.lostAtSpeak = 2;
+    rig_.Run([&] {
+        rig_.layer.Speak("primeiro");
+        rig_.layer.Speak("segundo");
+        rig_.layer.Speak("terceiro");
+    });
+    EXPECT_FALSE(rig_.layer.State().serverActive);
+    EXPECT_EQ(rig_.calls,
+              (Labels{"server speak primeiro", "server speak segundo", "server close"}));
+    EXPECT_EQ(rig_.voice.translated, (Labels{"segundo ", "terceiro "}));
+}
+
 }  // namespace
 }  // namespace speech

@@ -16,6 +16,9 @@ class SpeechServer {
     virtual bool ServerBusy(int mode) = 0;
     virtual void ServerStop() = 0;
     virtual void ServerClose() = 0;
+    // The started server's engine went away or stopped answering (a daemon that was stopped):
+    // what it is given is not heard any more.
+    virtual bool ServerLost() { return false; }
 };
 
 // No server installed: starts fail, nothing is ever busy.

@@ -102,8 +102,12 @@ class FakeServer : public SpeechServer {
     bool ServerBusy(int mode) override;
     void ServerStop() override;
     void ServerClose() override { calls_.push_back("server close"); }
+    bool ServerLost() override {
+        return lostAtSpeak > 0 && speakTimesMs.size() >= static_cast<size_t>(lostAtSpeak);
+    }
 
     bool startResult = true;
+    int lostAtSpeak = 0;  // the engine stops answering during this text (from 1); 0: never
     uint64_t speakMs = 200;
     uint64_t busyUntilMs = 0;
     int busyPolls = 0;
