@@ -79,6 +79,7 @@ void FakeSpeechd::Serve() {
             watched.push_back({client.fd, POLLIN, 0});
         if (::poll(watched.data(), watched.size(), -1) < 0) continue;
         if (watched[0].revents != 0) break;
+        const size_t polled = clients.size();  // a client accepted now is read next time
         if (watched[1].revents & POLLIN) {
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
@@ -86,7 +87,7 @@ void FakeSpeechd::Serve() {
                 clients.back().fd = fd;
             }
         }
-        for (size_t i = 0; i < clients.size(); ++i) {
+        for (size_t i = 0; i < polled; ++i) {
             if (watched[i + 2].revents == 0) continue;
             Client& client = clients[i];
             char buffer[4096];
