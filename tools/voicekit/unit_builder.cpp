@@ -11,6 +11,10 @@
 namespace voicekit {
 namespace {
 
+// Where a vowel + glide unit starts: the first point at which its vowel reaches this share of
+// its peak, past the rise that espeak-ng gives a vowel after a pause.
+constexpr float kGlidedOnsetLevel = 0.8f;
+
 bool IsPause(const PhonemeMark& mark) {
     return !mark.name.empty() && mark.name[0] == '_';
 }
@@ -81,6 +85,9 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
         // take the start of that vowel along, a faint vowel after every coda.
         CutSettings cut;
         if (entry.phonemes_after > 0) cut.end_slack = 0;
+        // After a consonant a diphthong is played as the consonant's syllable cut short, then
+        // this unit: from the vowel's rise it would be heard twice ("te-ei", "go-ao").
+        if (entry.kind == UnitKind::kGlided) cut.onset_level = kGlidedOnsetLevel;
         size_t cut_start = 0;
         std::vector<float> unit =
             CutUnit(carrier, {at_kit_rate(start), at_kit_rate(end), entry.phonemes_before > 0}, cut,

@@ -63,6 +63,10 @@ std::vector<float> CutUnit(std::span<const float> signal, CutMarks marks, CutSet
     } else {
         while (start < end && silent_after(start))
             ++start;
+        const float onset = Loudest(signal, start, end) * settings.onset_level;
+        const size_t ow = std::max<size_t>(settings.onset_window, 1);
+        while (onset > 0.0f && start + ow < end && Loudest(signal, start, start + ow) < onset)
+            ++start;
     }
 
     start = Quietest(signal, start, std::min(end, start + settings.zero_search));

@@ -19,6 +19,11 @@ struct CutSettings {
     size_t end_slack = 220;     // how far the sound may outlast the pause mark (20 ms)
     size_t zero_search = 48;    // samples searched for the quietest point at each end
     size_t fade = 33;           // samples faded in and out (3 ms)
+    // A unit that follows a syllable of its own vowel starts where its sound first reaches this
+    // share of its peak within `onset_window` samples, leaving the onset to that syllable
+    // (0: the unit starts at its first sound).
+    float onset_level = 0.0f;
+    size_t onset_window = 110;  // 10 ms: a whole pitch period at the voice's 89 Hz
 };
 
 // Where the unit lies in the carrier: from the mark of its first phoneme to the mark of the
