@@ -50,6 +50,33 @@ TEST(CutUnit, AVowelAfterAPauseStartsAtItsSoundAndEndsWhereItFallsSilent) {
     EXPECT_LE(unit.size(), 3000u + 2 * 22);
 }
 
+TEST(CutUnit, AnOnsetLevelStartsTheUnitPastTheVowelsRise) {
+    // A vowel rising over 600 samples to its full level, as a vowel after a pause does.
+    std::vector<float> signal(6000, 0.0f);
+    for (size_t step = 0; step < 6; ++step)
+        AddTone(signal, 1000 + 100 * step, 100, 0.08f * static_cast<float>(step + 1));
+    AddTone(signal, 1600, 2400);
+    const std::vector<float> whole = CutUnit(signal, {700, 4300, false});
+    CutSettings settings;
+    settings.onset_level = 0.8f;
+    size_t start = 0;
+    const std::vector<float> risen = CutUnit(signal, {700, 4300, false}, settings, &start);
+    ExpectCleanEnds(risen, settings);
+    // 80 % of the 0.5 peak is first reached in the step at 0.48 (from 1500): the first 10 ms
+    // window that holds it begins at most 110 samples before it.
+    EXPECT_GE(start, 1500u - settings.onset_window);
+    EXPECT_LE(start, 1500u + settings.zero_search);
+    // Only the rise is lost: both cuts end alike.
+    EXPECT_NEAR(static_cast<double>(whole.size() - risen.size()), static_cast<double>(start - 1000),
+                static_cast<double>(settings.zero_search));
+
+    // A sound that never rises keeps its start.
+    std::vector<float> flat(6000, 0.0f);
+    AddTone(flat, 1000, 3000);
+    EXPECT_EQ(CutUnit(flat, {700, 4300, false}, settings).size(),
+              CutUnit(flat, {700, 4300, false}).size());
+}
+
 TEST(CutUnit, AStopAfterTheCarriersVowelKeepsItsClosure) {
     std::vector<float> signal(8000, 0.0f);
     AddTone(signal, 500, 1500);   // the carrier's vowel, to 2000
