@@ -252,11 +252,25 @@ struct ModeKeyCase {
 TEST_F(BrailleTest, ModeKeysOfBothPairsAndWhereTheyDoNothing) {
     constexpr uint8_t kCtrlAlt = platform::kModCtrl | platform::kModAlt;
     constexpr uint8_t kCtrlShift = platform::kModCtrl | platform::kModShift;
-    const ModeKeyCase cases[] = {
-        {"Ctrl+Alt+F11", 0, vk::kF11, kCtrlAlt, true, 1, {}},
+#ifdef _WIN32
+    // Windows hands Ctrl+Alt to the window: Ctrl+Shift is no mode key there.
+    const ModeKeyCase shift_pair[] = {
+        {"Ctrl+Shift+F11", 0, vk::kF11, kCtrlShift, true, 0, {0, 104}},
+        {"Ctrl+Shift+F11 from 1", 1, vk::kF11, kCtrlShift, true, 1, {0, 104}},
+        {"Ctrl+Shift+F12", 2, vk::kF12, kCtrlShift, true, 2, {0, 105}},
+    };
+#else
+    const ModeKeyCase shift_pair[] = {
         {"Ctrl+Shift+F11", 0, vk::kF11, kCtrlShift, true, 1, {}},
         {"Ctrl+Shift+F11 from 1", 1, vk::kF11, kCtrlShift, true, 2, {}},
         {"Ctrl+Shift+F12", 2, vk::kF12, kCtrlShift, true, 0, {}},
+    };
+#endif
+    const ModeKeyCase cases[] = {
+        {"Ctrl+Alt+F11", 0, vk::kF11, kCtrlAlt, true, 1, {}},
+        shift_pair[0],
+        shift_pair[1],
+        shift_pair[2],
         {"Ctrl+Alt+Shift+F12", 1, vk::kF12, kCtrlAlt | platform::kModShift, true, 0, {}},
         {"Ctrl+F11 is no mode key", 0, vk::kF11, platform::kModCtrl, true, 0, {0, 104}},
         {"Shift+F11 is no mode key", 0, vk::kF11, platform::kModShift, true, 0, {0, 69}},

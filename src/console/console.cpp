@@ -3,8 +3,6 @@
 // program. A backend only shows what the console draws and turns its events into messages.
 #include "console/console.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +10,7 @@
 #include "console/braille.h"
 #include "console/key_codes.h"
 #include "console/magnifier.h"
-#include "platform/text_encoding.h"
+#include "platform/program_file.h"
 
 namespace console {
 
@@ -44,10 +42,7 @@ constexpr int kInputBufferSize = 128;
 
 // The program file's full path, in Windows-1252, cut to the title's length.
 std::string ProgramPath() {
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    std::string title = platform::Utf8ToCp1252(std::string_view(path, static_cast<size_t>(length)));
+    std::string title = platform::ProgramFileText();
     if (title.size() > kTitleLength) title.resize(kTitleLength);
     return title;
 }
@@ -351,9 +346,14 @@ void Console::TranslateKeyDown(uint32_t key, uint8_t mods) {
     bool ctrl = (mods & platform::kModCtrl) != 0;
     bool shift = (mods & platform::kModShift) != 0;
     // Ctrl+Alt+F11 and F12 switch virtual terminals on Linux desktops and never reach the
-    // window there: Ctrl+Shift+F11 and F12 do the same. Where no chord can be held, neither
-    // pair turns the Braille keyboard on.
-    if (ctrl && (alt || shift) && appearance_.brailleKeyboard) {
+    // window there: Ctrl+Shift+F11 and F12 do the same. Windows hands Ctrl+Alt to the window.
+    // Where no chord can be held, neither pair turns the Braille keyboard on.
+#ifdef _WIN32
+    const bool mode_chord = alt;
+#else
+    const bool mode_chord = alt || shift;
+#endif
+    if (ctrl && mode_chord && appearance_.brailleKeyboard) {
         if (key == vk::kF12) {
             braille_->SetBrailleMode(0);
             return;

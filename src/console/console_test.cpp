@@ -3,7 +3,11 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <memory>
@@ -216,7 +220,11 @@ TEST_F(ConsoleTest, UnusableFontMetricsStillGiveAWorkingScreen) {
 
 TEST_F(ConsoleTest, TheTitleIsTheProgramPathUntilSet) {
     char path[4096];
+#ifdef _WIN32
+    const auto length = static_cast<ssize_t>(GetModuleFileNameA(nullptr, path, sizeof path));
+#else
     ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+#endif
     ASSERT_GT(length, 0);
     EXPECT_EQ(Con().State().title, std::string(path, length).substr(0, 79));
     Con().SetTitle("Duplora - jogo da mem\xF3ria");

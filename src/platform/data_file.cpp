@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace platform {
 namespace {
@@ -26,6 +28,21 @@ bool ReadAll(const std::string& native, Bytes& bytes) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows opens a pipe or a device without waiting; what opened is kept only when it is a file
+// on a disk.
+DataFile OpenDataFile(const std::string& native) {
+    if (native.empty()) return nullptr;
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    struct _stat64 status {};
+    if (::_fstat64(::_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return DataFile(file);
+}
+#else
 DataFile OpenDataFile(const std::string& native) {
     if (native.empty()) return nullptr;
     // Without O_NONBLOCK, opening a named pipe would wait for a writer.
@@ -42,6 +59,7 @@ DataFile OpenDataFile(const std::string& native) {
     if (file == nullptr) ::close(fd);
     return DataFile(file);
 }
+#endif
 
 bool ReadDataFile(const std::string& native, std::string& bytes) {
     return ReadAll(native, bytes);

@@ -2,9 +2,11 @@
 // data file reads as a missing file, at once.
 #include "platform/data_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -38,6 +40,19 @@ TEST(DataFile, RegularFileReadsWholeWithEveryByte) {
     EXPECT_EQ(first[1], 7);
 }
 
+#ifdef _WIN32
+// Windows file systems have neither named pipes nor links a player makes: a folder is what
+// stands in a data file's place there.
+TEST(DataFile, AFolderOrNothingIsMissing) {
+    ScratchFolder folder;
+    for (const std::string& path :
+         {std::string(), folder.Path() + "\\nada.wav", folder.MakeFolder("regras.rgr")}) {
+        std::string text = "before";
+        EXPECT_FALSE(ReadDataFile(path, text)) << path;
+        EXPECT_FALSE(OpenDataFile(path)) << path;
+    }
+}
+#else
 TEST(DataFile, LinkToARegularFileOpens) {
     ScratchFolder folder;
     const std::string target = folder.Write("regras.rgr", "(A)=a\n");
@@ -83,6 +98,8 @@ TEST(DataFile, AnythingButARegularFileIsMissing) {
     EXPECT_TRUE(ReadDataFile(empty, text));
     EXPECT_TRUE(text.empty());
 }
+
+#endif
 
 }  // namespace
 }  // namespace platform

@@ -12,7 +12,11 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/program_file.h"
 #include "platform/text_encoding.h"
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#endif
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -68,6 +72,8 @@ std::string NormalFolder(const std::string& folder) {
     return out;
 }
 
+// Windows matches names without regard to case itself; elsewhere the program does.
+#ifndef _WIN32
 bool EntryExists(const std::string& native) {
     struct stat info {};
     return ::lstat(native.c_str(), &info) == 0;
@@ -90,9 +96,16 @@ int64_t Nanoseconds(const struct timespec& time) {
 constexpr int64_t kSettleNs = 2'000'000'000;
 // Folders whose scans are kept at once; more are forgotten all together.
 constexpr size_t kMostListings = 64;
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows matches names without regard to case itself.
+std::string Paths::FindNoCase(const std::string&, const std::string&) const {
+    return {};
+}
+#else
 // Of several names differing only in case, the smallest wins, so the choice does not depend on
 // the directory order. Names with characters outside Windows-1252 have no Windows form to match.
 std::string Paths::FindNoCase(const std::string& folder, const std::string& windows_name) const {
@@ -128,6 +141,7 @@ std::string Paths::FindNoCase(const std::string& folder, const std::string& wind
     const auto found = listing->second.entries.find(UpperName(windows_name));
     return found == listing->second.entries.end() ? std::string() : found->second;
 }
+#endif
 
 Paths::Paths(std::map<char, std::string> drives) {
     for (const auto& [letter, folder] : drives) {
@@ -147,6 +161,19 @@ std::map<char, std::string> Paths::DrivesFromEnvironment(const std::string& defa
     }
     return drives;
 }
+
+#ifdef _WIN32
+std::string Paths::WindowsDirectory() const {
+    char folder[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length > MAX_PATH) return "C:\\WINDOWS";
+    return std::string(folder, length);
+}
+#else
+std::string Paths::WindowsDirectory() const {
+    return "C:\\WINDOWS";
+}
+#endif
 
 bool Paths::Resolve(std::string_view path, char& drive, std::vector<std::string>& names) const {
     // The Windows functions take C strings: a path ends at its first NUL.
@@ -174,6 +201,48 @@ std::string Paths::Absolute(std::string_view path) const {
     return std::string(1, drive) + ":" + JoinNames(names);
 }
 
+#ifdef _WIN32
+// Windows names are native names; only the drive's folder is put in front.
+std::string Paths::ToNative(std::string_view path) const {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (!Resolve(path, drive, names)) return {};
+    std::string native = drives_.at(drive);
+    for (const auto& name : names) {
+        if (!IsSeparator(native.back())) native += '\\';
+        native += name;
+    }
+    return native;
+}
+
+std::optional<std::string> Paths::FromNative(const std::string& native) const {
+    const std::string normal = fs::path(native).lexically_normal().string();
+    if (normal.size() < 3 || !IsDriveLetter(normal[0]) || normal[1] != ':' ||
+        !IsSeparator(normal[2])) {
+        return std::nullopt;
+    }
+    // The longest folder wins, so a drive mapped inside another drive's folder is found.
+    const std::pair<const char, std::string>* best = nullptr;
+    size_t best_length = 0;
+    for (const auto& entry : drives_) {
+        std::string_view folder = entry.second;
+        while (!folder.empty() && IsSeparator(folder.back()))
+            folder.remove_suffix(1);
+        const bool inside =
+            normal.size() >= folder.size() &&
+            EqualNoCase(std::string_view(normal).substr(0, folder.size()), folder) &&
+            (normal.size() == folder.size() || IsSeparator(normal[folder.size()]));
+        if (inside && (best == nullptr || folder.size() > best_length)) {
+            best = &entry;
+            best_length = folder.size();
+        }
+    }
+    if (best == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    AppendNames(std::string_view(normal).substr(best_length), names);
+    return std::string(1, best->first) + ":" + JoinNames(names);
+}
+#else
 std::string Paths::ToNative(std::string_view path) const {
     char drive = 0;
     std::vector<std::string> names;
@@ -222,6 +291,7 @@ std::optional<std::string> Paths::FromNative(const std::string& native) const {
     AppendNames(windows, names);
     return std::string(1, best->first) + ":" + JoinNames(names);
 }
+#endif
 
 bool Paths::FileExists(std::string_view path) const {
     const std::string native = ToNative(path);

@@ -52,8 +52,8 @@ class Paths {
     std::string CurrentDirectory() const;
     // The current directory of one drive (Windows keeps one per drive).
     std::string CurrentDirectoryOf(char drive) const;
-    // GetWindowsDirectory: "C:\WINDOWS".
-    std::string WindowsDirectory() const { return "C:\\WINDOWS"; }
+    // GetWindowsDirectory: "C:\WINDOWS" (on Windows, the system's own Windows folder).
+    std::string WindowsDirectory() const;
 
     // How many times a folder has been scanned for a name in another case (for tests).
     size_t FolderScans() const { return folderScans_; }

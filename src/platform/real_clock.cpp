@@ -2,6 +2,9 @@
 #include "platform/real_clock.h"
 
 #include <ctime>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace platform {
 
@@ -17,6 +20,18 @@ uint64_t SteadyNanoseconds() {
         std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
 }
 
+#ifdef _WIN32
+LocalTime LocalClockTime() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    LocalTime time;
+    time.hour = now.wHour;
+    time.minute = now.wMinute;
+    time.second = now.wSecond;
+    time.millisecond = now.wMilliseconds;
+    return time;
+}
+#else
 LocalTime LocalClockTime() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -29,5 +44,6 @@ LocalTime LocalClockTime() {
     time.millisecond = static_cast<int>(now.tv_nsec / 1000000);
     return time;
 }
+#endif
 
 }  // namespace platform

@@ -1,6 +1,10 @@
 #include "tts/mbrola_binding.h"
 
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#else
 #include <dlfcn.h>
+#endif
 
 #include <filesystem>
 #include <system_error>
@@ -11,7 +15,12 @@ namespace {
 // Looks `name` up in `handle` into `slot`; false when the library lacks it.
 template <typename Function>
 bool LookUp(void* handle, const char* name, Function& slot) {
+#ifdef _WIN32
+    slot = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle), name)));
+#else
     slot = reinterpret_cast<Function>(::dlsym(handle, name));
+#endif
     return slot != nullptr;
 }
 
@@ -45,6 +54,25 @@ bool LookUpAll(void* handle, MbrolaFunctions& f) {
 #define DUPLORA_PRIVATE_LIB_DIR "lib/duplora"
 #endif
 
+#ifdef _WIN32
+// Windows finds "mbrola.dll" where it looks for every library: the program's folder first, then
+// the system's folders and PATH.
+std::vector<std::string> MbrolaBinding::DefaultLibraries() {
+    return {"mbrola.dll"};
+}
+
+namespace {
+
+void* OpenLibrary(const std::string& file) {
+    return ::LoadLibraryA(file.c_str());
+}
+
+void CloseLibrary(void* handle) {
+    ::FreeLibrary(static_cast<HMODULE>(handle));
+}
+
+}  // namespace
+#else
 std::vector<std::string> MbrolaBinding::DefaultLibraries() {
     std::vector<std::string> libraries = {"libmbrola.so"};
     std::error_code error;
@@ -60,12 +88,25 @@ std::vector<std::string> MbrolaBinding::DefaultLibraries() {
     return libraries;
 }
 
+namespace {
+
+void* OpenLibrary(const std::string& file) {
+    return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void CloseLibrary(void* handle) {
+    ::dlclose(handle);
+}
+
+}  // namespace
+#endif
+
 bool MbrolaBinding::BindLibrary(const std::string& file) {
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = OpenLibrary(file);
     if (handle == nullptr) return false;
     MbrolaFunctions functions;
     if (!LookUpAll(handle, functions)) {
-        ::dlclose(handle);
+        CloseLibrary(handle);
         return false;
     }
     handle_ = handle;
@@ -84,7 +125,7 @@ bool MbrolaBinding::BindMbrola() {
 
 void MbrolaBinding::UnbindMbrola() {
     if (handle_ == nullptr) return;
-    ::dlclose(handle_);
+    CloseLibrary(handle_);
     handle_ = nullptr;
     library_.clear();
     functions_ = {};

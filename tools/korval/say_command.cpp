@@ -9,7 +9,11 @@
 #include "commands.h"
 #include "device_sound.h"
 #include "headless_host.h"
+#ifdef _WIN32
+#include "platform/win32/win32_sound.h"
+#else
 #include "platform/sdl/sdl_audio.h"
+#endif
 #include "voice_session.h"
 
 namespace korval {
@@ -18,6 +22,14 @@ namespace {
 // The device's own buffer still holds the last samples when the last block has been taken.
 constexpr uint32_t kDeviceTailMs = 200;
 
+#ifdef _WIN32
+// The wave player opens Windows' wave-out device itself, when the first block is played.
+int SayOnDevice(Context& context, const std::string& text) {
+    HeadlessHost host;
+    NullWindow window;
+    platform::win32::Win32WaveOut wave_out(host);
+    platform::win32::Win32TonePlayer tones;
+#else
 int SayOnDevice(Context& context, const std::string& text) {
     HeadlessHost host;
     NullWindow window;
@@ -28,6 +40,7 @@ int SayOnDevice(Context& context, const std::string& text) {
     }
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
+#endif
     app::Program program(app::Backend{host, window, wave_out, tones}, context.drives);
     program.speech.StartSpeech(0, "");
     program.speech.Speak(text);

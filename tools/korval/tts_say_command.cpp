@@ -10,7 +10,11 @@
 #include "command_line.h"
 #include "commands.h"
 #include "headless_host.h"
+#ifdef _WIN32
+#include "platform/win32/win32_sound.h"
+#else
 #include "platform/sdl/sdl_audio.h"
+#endif
 #include "platform/virtual/virtual_backend.h"
 
 namespace korval {
@@ -48,6 +52,11 @@ bool SpeakAndWait(app::Program& program, const std::string& text, const std::str
 int SayOnDevice(Context& context, const std::string& text) {
     HeadlessHost host;
     NullWindow window;
+#ifdef _WIN32
+    // The wave player opens Windows' wave-out device itself, when the first block is played.
+    platform::win32::Win32WaveOut wave_out(host);
+    platform::win32::Win32TonePlayer tones;
+#else
     platform::sdl::SdlAudioDevice audio(host);
     if (!audio.Start()) return Fail(context, "no sound device opens", kExitNoSound);
     if (audio.Driver() == "dummy") {
@@ -55,6 +64,7 @@ int SayOnDevice(Context& context, const std::string& text) {
     }
     platform::sdl::SdlWaveOut wave_out(audio);
     platform::sdl::SdlTonePlayer tones(audio);
+#endif
     app::Program program(app::Backend{host, window, wave_out, tones}, context.drives);
     if (!SpeakAndWait(program, text, "")) return Fail(context, StartProblem(program), kExitNoFile);
     host.Sleep(kDeviceTailMs);

@@ -5,13 +5,21 @@
 
 #include "commands.h"
 #include "platform/sound.h"
+#ifndef _WIN32
 #include "servers/espeak_engine.h"
 #include "servers/speechd_sapi5_engine.h"
+#endif
 #include "speech/config.h"
 
 namespace korval {
 namespace {
 
+#ifdef _WIN32
+// The Windows build lists no engine's voices yet.
+std::vector<std::string> VoicesOf(int) {
+    return {};
+}
+#else
 // espeak-ng lists its voices without playing anything.
 class SilentStream : public platform::EngineStream {
   public:
@@ -34,6 +42,7 @@ std::vector<std::string> VoicesOf(int type) {
     servers::SpeechdSapi5Engine engine;
     return engine.Create() ? engine.VoiceNames() : std::vector<std::string>{};
 }
+#endif
 
 }  // namespace
 

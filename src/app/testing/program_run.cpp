@@ -11,7 +11,9 @@
 #include <fstream>
 
 #include "platform/text_encoding.h"
+#ifndef _WIN32
 #include "servers/installed_engines.h"
+#endif
 #include "wave/wave_image.h"
 
 namespace app::testing {
@@ -164,11 +166,16 @@ ProgramRun::ProgramRun(const std::string& object_list, bool installed_engines)
                          .waveOut = vb_.WaveOut(),
                          .tones = vb_.Tones(),
                          .notice = [this](const std::string& text) { notices_.push_back(text); }};
+#ifdef _WIN32
+    // The Windows build has none of the Linux engines: every server start fails.
+    (void)installed_engines;
+#else
     if (installed_engines) {
         backend.engines = [this](console::Console& console) {
             return std::make_unique<servers::InstalledEngines>(console, vb_.EngineStream());
         };
     }
+#endif
     program_ =
         std::make_unique<Program>(backend, std::map<char, std::string>{{'C', drive_.string()}});
     catalog_.AddFolder(drive_ / "tarvel" / "som" / "letras");

@@ -19,7 +19,8 @@ class ScratchFolder {
     std::string Write(std::string_view name, std::string_view bytes) const;
     // Creates the folder `name` (and its parents) and returns its native path.
     std::string MakeFolder(std::string_view name) const;
-    // Creates the named pipe `name` (no one ever writes to it) and returns its native path.
+    // Creates the named pipe `name` (no one ever writes to it) and returns its native path. On
+    // Windows, whose file systems have no named pipes, it is a folder: an entry that is no file.
     std::string MakePipe(std::string_view name) const;
 
   private:

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The Windows program's tests under Wine, after the Linux suites (scripts/test.sh):
+#
+#   1. scripts/windows.sh builds duplora.exe, korval.exe and the players' zip;
+#   2. the core test suites, built as Windows executables, run under Wine (ctest in
+#      build-windows);
+#   3. a whole game: the zip is unpacked into a fresh Wine prefix and installed with its own
+#      instalar.bat, duplora.exe opens its Win32 window on an X display of its own, xdotool types
+#      a whole game into it (the word list holds one word only, so every two cards make a pair),
+#      and the game must end by itself with exit code 0. KORVAL.INI asks for a SAPI 5 server,
+#      which cannot start here: the built-in voice must speak instead, into the null sink of a
+#      private PulseAudio server, whose recording must hold at least a second of sound.
+#
+# Everything runs in a scratch folder (Wine prefix, X display, PulseAudio) that is stopped and
+# removed at the end. Without Wine or mingw-w64 the tests are skipped with a line saying so.
+#
+# Not yet part of scripts/test.sh: some suites still fail under Wine (app_tests does not end),
+# and the script has not yet run whole; each step of the whole game has been run by hand.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+missing=()
+for tool in wine x86_64-w64-mingw32-g++-posix Xvfb xdotool pulseaudio parec; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if ((${#missing[@]})); then
+  echo "Windows tests skipped: ${missing[*]} not found (bash scripts/install-deps.sh --test" \
+       "installs them)."
+  exit 0
+fi
+
+# The suites that run under Wine; the others are not yet made to pass there.
+suites=(platform_tests virtual_tests console_tests wave_tests diphone_tests speech_tests
+        servers_tests game_tests app_tests)
+
+bash scripts/windows.sh
+cmake --build build-windows -j2 --target "${suites[@]}"
+
+session=$(mktemp -d /tmp/duplora-wine-XXXXXX)
+xvfb_pid=""
+recorder_pid=""
+stop_all() {
+  [[ -n "$recorder_pid" ]] && kill "$recorder_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  pulseaudio --kill 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$session"
+}
+trap stop_all EXIT
+
+# Waits up to `seconds` for a command to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# An X server on the first free display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session/display" \
+  >"$session/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 30 test -s "$session/display" || { cat "$session/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$session/display")"
+
+# Sound goes to the null sink of a PulseAudio server of our own.
+mkdir -p "$session/home" "$session/run"
+chmod 700 "$session/run"
+export HOME="$session/home" XDG_RUNTIME_DIR="$session/run"
+export PULSE_SERVER="unix:$session/pulse.sock"
+pulseaudio -n --daemonize=yes --use-pid-file=yes --exit-idle-time=-1 --disable-shm=yes --system=no \
+  --log-target="file:$session/pulse.log" \
+  -L "module-native-protocol-unix socket=$session/pulse.sock auth-anonymous=1" \
+  -L "module-null-sink sink_name=silent" -L "module-always-sink" </dev/null >/dev/null 2>&1
+wait_for 30 test -S "$session/pulse.sock" || { cat "$session/pulse.log"; exit 1; }
+
+# A fresh 64-bit prefix, without the .NET and HTML engines Wine would offer to download.
+export WINEPREFIX="$session/prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i >"$session/wineboot.log" 2>&1
+wineserver -w
+
+echo "Windows test suites under Wine:"
+(cd build-windows && ctest --output-on-failure --timeout 600 \
+   -R "^($(IFS='|'; echo "${suites[*]}"))\$")
+
+echo "A whole game in the Win32 window under Wine:"
+drive_c="$WINEPREFIX/drive_c"
+cmake -E chdir "$drive_c" cmake -E tar xf "$root/out/duplora-windows.zip"
+wine cmd /c 'C:\Duplora\instalar.bat' /s >"$session/instalar.log" 2>&1 || {
+  cat "$session/instalar.log"; exit 1; }
+cmp "$root/build/drive/tarvel/som/difones/DUPLORA.DIF" "$drive_c/tarvel/som/difones/DUPLORA.DIF"
+test -f "$drive_c/windows/KORVAL.INI"
+printf 'gato\r\n%.0s' $(seq 12) >"$drive_c/tarvel/duplora.mem"
+sed -i -e 's/^SAPI=N\r$/SAPI=S\r/' -e 's/^TIPOSAPI=.*\r$/TIPOSAPI=5\r/' \
+  "$drive_c/windows/KORVAL.INI"
+
+parec -d silent.monitor --format=u8 --channels=1 --rate=11025 --raw >"$session/sound.raw" &
+recorder_pid=$!
+(cd "$drive_c/Duplora" && wine duplora.exe >"$session/duplora.log" 2>&1
+ echo $? >"$session/exit-code") &
+window=$(timeout 60 xdotool search --sync --name '^Duplora$' | head -n1)
+[[ -n "$window" ]] || { echo "the Duplora window did not open"; exit 1; }
+xdotool windowfocus --sync "$window"
+# No instructions, the 4x4 board, the end of the review; then every card marked, row by row.
+xdotool key --delay 30 n 1 Escape \
+  Return Right Return Right Return Right Return Down \
+  Return Left Return Left Return Left Return Down \
+  Return Right Return Right Return Right Return Down \
+  Return Left Return Left Return Left Return
+if ! wait_for 120 test -s "$session/exit-code"; then
+  echo "the game did not end by itself"
+  exit 1
+fi
+kill "$recorder_pid" 2>/dev/null || true
+recorder_pid=""
+code=$(cat "$session/exit-code")
+if [[ "$code" != 0 ]]; then
+  echo "duplora.exe ended with exit code $code"
+  grep -v '^ALSA' "$session/duplora.log" || true
+  exit 1
+fi
+# Samples of the 8-bit recording further than 8 steps from silence.
+loud=$(od -An -tu1 -v "$session/sound.raw" |
+  awk '{ for (i = 1; i <= NF; ++i) { d = $i - 128; if (d > 8 || d < -8) ++n } } END { print n + 0 }')
+if ((loud < 11025)); then
+  echo "the built-in voice was not heard: $loud loud samples"
+  exit 1
+fi
+echo "Whole game under Wine: ended with exit code 0, $loud loud samples heard."
