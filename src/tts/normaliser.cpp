@@ -11,23 +11,6 @@ constexpr int64_t kNumberLimit = 1000000000000000;  // 10^15: one number has at 
 constexpr char kOrdinalMasculine = '\xBA';          // º
 constexpr char kOrdinalFeminine = '\xAA';           // ª
 
-bool IsKeptPunctuation(char c) {
-    switch (c) {
-        case ' ':
-        case '!':
-        case '(':
-        case ')':
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case '?':
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool At(std::string_view text, size_t p, std::string_view what) {
     return p <= text.size() && text.substr(p, what.size()) == what;
 }
@@ -80,7 +63,7 @@ std::string Normaliser::NormaliseText(std::string_view text) const {
             out += " " + CharName('.') + " ";
             ++p;
         } else {
-            if (IsKeptPunctuation(c)) {
+            if (IsPauseMark(c)) {
                 out += c;
             } else if (c != '\t' && c != '\n' && c != '\r') {
                 out += " " + CharName(c) + " ";

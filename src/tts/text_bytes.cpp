@@ -53,6 +53,23 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool IsPauseMark(char c) {
+    switch (c) {
+        case ' ':
+        case '!':
+        case '(':
+        case ')':
+        case ',':
+        case '.':
+        case ':':
+        case ';':
+        case '?':
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string Upper(std::string_view text) {
     std::string upper(text);
     for (char& c : upper)

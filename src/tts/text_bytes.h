@@ -15,6 +15,9 @@ bool IsLetter(char c);
 // `consonants`: B C D F G H J K L M N P Q R S T V W X Y Z, Ç Ñ, in both cases.
 bool IsConsonant(char c);
 bool IsDigit(char c);
+// The blank and the marks ! ( ) , . : ; ? that normalisation keeps and the phoneme stage turns
+// into pauses.
+bool IsPauseMark(char c);
 
 std::string Upper(std::string_view text);
 std::string Lower(std::string_view text);

@@ -8,23 +8,6 @@ namespace {
 
 constexpr char kEndOfStress = '\xA8';  // ¨
 
-bool IsPauseByte(char c) {
-    switch (c) {
-        case ' ':
-        case '!':
-        case '(':
-        case ')':
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case '?':
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 bool Transcriber::IsUnstressedWord(std::string_view word) {
@@ -37,7 +20,7 @@ bool Transcriber::IsUnstressedWord(std::string_view word) {
 }
 
 void Transcriber::PauseMark(char c, Lines& list) {
-    if (c == ' ' || !IsPauseByte(c)) return;
+    if (c == ' ' || !IsPauseMark(c)) return;
     list.push_back(std::string("_") + c);
 }
 
@@ -49,7 +32,7 @@ Lines Transcriber::Transcribe(const Lines& pattern_lines) const {
         if (word.empty()) {
             list.push_back("__");
             list.push_back("");
-        } else if (IsPauseByte(word[0])) {
+        } else if (IsPauseMark(word[0])) {
             PauseMark(word[0], list);
         } else {
             exceptions_.LookUpException(word);
