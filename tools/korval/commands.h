@@ -2,10 +2,15 @@
 // the exit code; output goes to the context's streams.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "korval.h"
+
+namespace app {
+class Program;
+}  // namespace app
 
 namespace korval {
 
@@ -35,6 +40,10 @@ struct CommandLine;
 // tts say [--wav FILE] TEXT...: the text spoken by the text-to-speech engine (server type 3) on
 // the sound device, or written to FILE (the arguments after "say").
 int TtsSayCommand(const CommandLine& line, Context& context);
+
+// Runs `speak` with a program whose sound goes to the system's sound device (no window), then
+// lets the device play what its buffer still holds; returns what `speak` returns.
+int SpeakOnDevice(Context& context, const std::function<int(app::Program&)>& speak);
 
 // "korval: <message>" on the error stream; returns `code`.
 int Fail(Context& context, const std::string& message, int code);

@@ -22,17 +22,27 @@ namespace {
 // The device's own buffer still holds the last samples when the last block has been taken.
 constexpr uint32_t kDeviceTailMs = 200;
 
-#ifdef _WIN32
-// The wave player opens Windows' wave-out device itself, when the first block is played.
 int SayOnDevice(Context& context, const std::string& text) {
+    return SpeakOnDevice(context, [&](app::Program& program) {
+        program.speech.StartSpeech(0, "");
+        program.speech.Speak(text);
+        while (program.speech.SpeechBusy())
+            program.console.WaitMessage();
+        program.speech.ShutdownSpeech();
+        return kExitOk;
+    });
+}
+
+}  // namespace
+
+int SpeakOnDevice(Context& context, const std::function<int(app::Program&)>& speak) {
     HeadlessHost host;
     NullWindow window;
+#ifdef _WIN32
+    // The wave player opens Windows' wave-out device itself, when the first block is played.
     platform::win32::Win32WaveOut wave_out(host);
     platform::win32::Win32TonePlayer tones;
 #else
-int SayOnDevice(Context& context, const std::string& text) {
-    HeadlessHost host;
-    NullWindow window;
     platform::sdl::SdlAudioDevice audio(host);
     if (!audio.Start()) return Fail(context, "no sound device opens", kExitNoSound);
     if (audio.Driver() == "dummy") {
@@ -42,16 +52,10 @@ int SayOnDevice(Context& context, const std::string& text) {
     platform::sdl::SdlTonePlayer tones(audio);
 #endif
     app::Program program(app::Backend{host, window, wave_out, tones}, context.drives);
-    program.speech.StartSpeech(0, "");
-    program.speech.Speak(text);
-    while (program.speech.SpeechBusy())
-        program.console.WaitMessage();
-    program.speech.ShutdownSpeech();
-    host.Sleep(kDeviceTailMs);
-    return kExitOk;
+    const int code = speak(program);
+    if (code == kExitOk) host.Sleep(kDeviceTailMs);
+    return code;
 }
-
-}  // namespace
 
 int SayCommand(const Arguments& args, Context& context) {
     CommandLine line;

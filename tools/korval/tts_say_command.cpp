@@ -9,19 +9,10 @@
 #include "app/program.h"
 #include "command_line.h"
 #include "commands.h"
-#include "headless_host.h"
-#ifdef _WIN32
-#include "platform/win32/win32_sound.h"
-#else
-#include "platform/sdl/sdl_audio.h"
-#endif
 #include "platform/virtual/virtual_backend.h"
 
 namespace korval {
 namespace {
-
-// The device's own buffer still holds the last samples when the last block has been taken.
-constexpr uint32_t kDeviceTailMs = 200;
 
 // Speed and pitch as the speech layer hands them to a server: speeds above 10 count as 0.
 std::pair<int, int> ConfiguredSpeedAndPitch(const app::Program& program) {
@@ -50,25 +41,11 @@ bool SpeakAndWait(app::Program& program, const std::string& text, const std::str
 }
 
 int SayOnDevice(Context& context, const std::string& text) {
-    HeadlessHost host;
-    NullWindow window;
-#ifdef _WIN32
-    // The wave player opens Windows' wave-out device itself, when the first block is played.
-    platform::win32::Win32WaveOut wave_out(host);
-    platform::win32::Win32TonePlayer tones;
-#else
-    platform::sdl::SdlAudioDevice audio(host);
-    if (!audio.Start()) return Fail(context, "no sound device opens", kExitNoSound);
-    if (audio.Driver() == "dummy") {
-        context.err << "korval: no sound device answered; the text is spoken silently\n";
-    }
-    platform::sdl::SdlWaveOut wave_out(audio);
-    platform::sdl::SdlTonePlayer tones(audio);
-#endif
-    app::Program program(app::Backend{host, window, wave_out, tones}, context.drives);
-    if (!SpeakAndWait(program, text, "")) return Fail(context, StartProblem(program), kExitNoFile);
-    host.Sleep(kDeviceTailMs);
-    return kExitOk;
+    return SpeakOnDevice(context, [&](app::Program& program) {
+        if (!SpeakAndWait(program, text, ""))
+            return Fail(context, StartProblem(program), kExitNoFile);
+        return kExitOk;
+    });
 }
 
 // The file mode needs no device: the program runs on the virtual backend.
