@@ -52,9 +52,10 @@ NASAL_OF = {"a": "a~", "a^": "a~", "e": "e~", "e^": "e~", "i": "i~", "o": "o~", 
 ORAL_OF = {"a~": "a^", "e~": "e^", "i~": "i", "o~": "o^", "u~": "u"}
 
 
-def cut_espeak(text):
+def cut_espeak(text, known=ESPEAK_SYMBOLS, dropped=ESPEAK_DROPPED):
     """espeak-ng output -> (its symbols without marks, index of the symbol that begins the
-    stressed syllable or None)."""
+    stressed syllable or None). `known` lists its symbols of more than one character (longest
+    first where one begins another); `dropped` the marks left out."""
     symbols = []
     stress_at = None
     i = 0
@@ -63,13 +64,13 @@ def cut_espeak(text):
             stress_at = len(symbols)
             i += 1
             continue
-        for s in ESPEAK_SYMBOLS:
+        for s in known:
             if text.startswith(s, i):
                 break
         else:
             s = text[i]
         i += len(s)
-        if s != "@-" and s not in ESPEAK_DROPPED and not s.isspace():
+        if s != "@-" and s not in dropped and not s.isspace():
             symbols.append(s)
     return symbols, stress_at
 

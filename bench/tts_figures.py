@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+import pronunciation
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "voice", "irematts", "portug")
 
@@ -52,23 +54,8 @@ ORAL_CONSONANTS = {"p", "b", "t", "d", "k", "g", "f", "v", "s", "z", "x", "j", "
 
 def cut_espeak(text):
     """espeak-ng output -> (symbols without marks, index of the first symbol of the stressed
-    syllable or None)."""
-    symbols, stress_at, i = [], None, 0
-    while i < len(text):
-        if text[i] == "'":
-            stress_at = len(symbols)
-            i += 1
-            continue
-        for s in ESPEAK_SYMBOLS:
-            if text.startswith(s, i):
-                break
-        else:
-            s = text[i]
-        i += len(s)
-        if s == "@-" or s in ",;#_:-" or s.isspace():
-            continue
-        symbols.append(s)
-    return symbols, stress_at
+    syllable or None); "@" stays a symbol here, ";" goes with the marks."""
+    return pronunciation.cut_espeak(text, ESPEAK_SYMBOLS, set(",;#_:-"))
 
 
 def espeak_to_br4(text, word):
