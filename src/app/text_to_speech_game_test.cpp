@@ -19,7 +19,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-namespace vk = platform::vk;
 using testing::Heard;
 using testing::ObjectList;
 using testing::ProgramRun;
@@ -64,11 +63,7 @@ TEST(TextToSpeechGameTest, WholeGameSpokenByTheEngineAndCutByKeys) {
     std::string library;  // the MBROLA library the engine had bound while the game ran
     run.Script().AfterSoundMs(300).Type("n").WhenIdle().Type("1").Call([&run, &library] {
         library = run.TheProgram().mbrola.Library();
-        run.WalkTo(2);
-        run.Script().Key(vk::kEscape).Call([&run] {
-            run.StartPhase();
-            run.FindAllPairs();
-        });
+        run.StepReviewAndFindAllPairs();
     });
     const platform::virt::RunResult result = run.RunGame();
     ASSERT_FALSE(result.stalled) << result.why;
@@ -130,13 +125,8 @@ TEST(TextToSpeechGameTest, AnInstalledMbrolaProgramSpeaksTheWholeGame) {
     const std::string old_path = ::getenv("PATH") ? ::getenv("PATH") : "";
     ::setenv("PATH", (std::string(FAKE_MBROLA_DIR) + ":" + old_path).c_str(), 1);
     ::setenv("FAKE_MBROLA_LOG", log.c_str(), 1);
-    run.Script().WhenIdle().Type("n").WhenIdle().Type("1").Call([&run] {
-        run.WalkTo(2);
-        run.Script().Key(vk::kEscape).Call([&run] {
-            run.StartPhase();
-            run.FindAllPairs();
-        });
-    });
+    run.Script().WhenIdle().Type("n").WhenIdle().Type("1").Call(
+        [&run] { run.StepReviewAndFindAllPairs(); });
     const platform::virt::RunResult result = run.RunGame();
     ::setenv("PATH", old_path.c_str(), 1);
     ::unsetenv("FAKE_MBROLA_LOG");
@@ -192,13 +182,8 @@ TEST_P(TextToSpeechFallbackTest, TheBuiltInVoiceSpeaksTheWholeGame) {
     ProgramRun run(ObjectList(kWords));
     ChooseTextToSpeech(run.Drive());
     ASSERT_TRUE(fs::remove(run.Drive() / "tarvel" / "irematts" / GetParam().missing));
-    run.Script().AfterSoundMs(300).Type("n").WhenIdle().Type("1").Call([&run] {
-        run.WalkTo(2);
-        run.Script().Key(vk::kEscape).Call([&run] {
-            run.StartPhase();
-            run.FindAllPairs();
-        });
-    });
+    run.Script().AfterSoundMs(300).Type("n").WhenIdle().Type("1").Call(
+        [&run] { run.StepReviewAndFindAllPairs(); });
     const platform::virt::RunResult result = run.RunGame();
     ASSERT_FALSE(result.stalled) << result.why;
     EXPECT_EQ(result.exitCode, 0);

@@ -280,6 +280,14 @@ void ProgramRun::EnterAt(int card) {
     Script().Key(vk::kReturn);
 }
 
+void ProgramRun::StepReviewAndFindAllPairs() {
+    WalkTo(2);
+    Script().Key(vk::kEscape).Call([this] {
+        StartPhase();
+        FindAllPairs();
+    });
+}
+
 void ProgramRun::FindAllPairs() {
     const game::GameState& state = State();
     std::map<std::string, std::vector<int>> cards;

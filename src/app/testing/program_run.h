@@ -92,6 +92,8 @@ class ProgramRun {
     void EnterAt(int card);
     // The keys that find every pair of the board, pair after pair.
     void FindAllPairs();
+    // One step and ESC in the review, then every pair of the play phase.
+    void StepReviewAndFindAllPairs();
     // The arrow keys sent by WalkTo so far: each moves the cursor one card.
     int Steps() const { return steps_; }
 
