@@ -26,25 +26,12 @@ const std::vector<std::string> kWords = {"gato",  "pato", "vaca", "bode",   "cav
                                          "porco", "sapo", "galo", "peixe",  "abelha",
                                          "lobo",  "urso", "rato", "coruja", "pombo"};
 
-// The run's KORVAL.INI with `from` replaced by `to`.
-void Replace(const ProgramRun& run, const std::string& from, const std::string& to) {
-    const std::filesystem::path ini = run.Drive() / "WINDOWS" / "KORVAL.INI";
-    std::ifstream in(ini, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string content = text.str();
-    const size_t at = content.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    content.replace(at, from.size(), to);
-    std::ofstream(ini, std::ios::binary) << content;
-}
-
 TEST(ServerSpeechTest, EspeakSpeaksTheGameAndAKeyCutsItsLine) {
     if (const std::string problem = ProgramRun::DriveProblem(); !problem.empty())
         GTEST_SKIP() << problem;
     ProgramRun run(ObjectList(kWords), true);
-    Replace(run, "SAPI=N", "SAPI=S");
-    Replace(run, "TIPOSAPI=3", "TIPOSAPI=5");
+    run.SetIniKey("SAPI", "S");
+    run.SetIniKey("TIPOSAPI", "5");
     platform::virt::VirtualBackend& vb = run.Backend();
     uint64_t key_us = 0;
     // The instructions are asked for; 700 ms into them a 2 answers the board menu.
@@ -95,8 +82,8 @@ TEST(ServerSpeechTest, AFrozenDaemonLeavesTheGameToTheBuiltInVoice) {
     ASSERT_TRUE(daemon.Listening());
     setenv("SPEECHD_ADDRESS", daemon.Address().c_str(), 1);
     ProgramRun run(ObjectList(kWords), true);
-    Replace(run, "SAPI=N", "SAPI=S");
-    Replace(run, "TIPOSAPI=3", "TIPOSAPI=54");
+    run.SetIniKey("SAPI", "S");
+    run.SetIniKey("TIPOSAPI", "54");
     platform::virt::VirtualBackend& vb = run.Backend();
     const auto messages = [&daemon] {
         const auto commands = daemon.Commands();

@@ -30,21 +30,9 @@ const std::vector<std::string> kWords = {
     "pente", "chave",   "sabão",  "fogão",        "janela",           "cão"};
 
 // KORVAL.INI of the run's drive with speech handed to the server of type 3.
-void ChooseTextToSpeech(const fs::path& drive) {
-    const fs::path ini = drive / "WINDOWS" / "KORVAL.INI";
-    std::ifstream in(ini, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string bytes = text.str();
-    const auto set = [&bytes](const std::string& key, const std::string& value) {
-        const size_t at = bytes.find("\n" + key + "=");
-        ASSERT_NE(at, std::string::npos) << key;
-        const size_t end = bytes.find_first_of("\r\n", at + 1);
-        bytes.replace(at + 1, end - at - 1, key + "=" + value);
-    };
-    set("SAPI", "S");
-    set("TIPOSAPI", "3");
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << bytes;
+void ChooseTextToSpeech(const ProgramRun& run) {
+    run.SetIniKey("SAPI", "S");
+    run.SetIniKey("TIPOSAPI", "3");
 }
 
 bool IsEngineBlock(const platform::virt::PlayedBlock& block) {
@@ -57,7 +45,7 @@ TEST(TextToSpeechGameTest, WholeGameSpokenByTheEngineAndCutByKeys) {
     ProgramRun run(ObjectList(kWords));
     if (!fs::exists(run.Drive() / "tarvel" / "irematts" / "br4"))
         GTEST_SKIP() << "the build's drive folder has no diphone voice";
-    ChooseTextToSpeech(run.Drive());
+    ChooseTextToSpeech(run);
     // "n" to the instructions, typed 300 ms into the first line's speech, which it cuts; "1"
     // to the 4x4 board, a step and ESC in the review, every pair.
     std::string library;  // the MBROLA library the engine had bound while the game ran
@@ -112,7 +100,7 @@ TEST(TextToSpeechGameTest, AnInstalledMbrolaProgramSpeaksTheWholeGame) {
     if (const std::string problem = ProgramRun::DriveProblem(); !problem.empty())
         GTEST_SKIP() << problem;
     ProgramRun run(ObjectList(kWords));
-    ChooseTextToSpeech(run.Drive());
+    ChooseTextToSpeech(run);
     const fs::path database = run.Drive() / "mbrola" / "br4";
     fs::create_directories(database.parent_path());
     std::ofstream(database)
@@ -180,7 +168,7 @@ TEST_P(TextToSpeechFallbackTest, TheBuiltInVoiceSpeaksTheWholeGame) {
         GTEST_SKIP() << problem;
     if (fs::exists("/usr/share/mbrola/br4/br4")) GTEST_SKIP() << "Debian's br4 voice would speak";
     ProgramRun run(ObjectList(kWords));
-    ChooseTextToSpeech(run.Drive());
+    ChooseTextToSpeech(run);
     ASSERT_TRUE(fs::remove(run.Drive() / "tarvel" / "irematts" / GetParam().missing));
     run.Script().AfterSoundMs(300).Type("n").WhenIdle().Type("1").Call(
         [&run] { run.StepReviewAndFindAllPairs(); });

@@ -2,6 +2,7 @@
 // the virtual backend, and the record of texts, units and sounds read back from the device.
 #include "app/testing/program_run.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/text_encoding.h"
 #ifndef _WIN32
@@ -278,6 +280,19 @@ void ProgramRun::WalkTo(int card) {
 void ProgramRun::EnterAt(int card) {
     WalkTo(card);
     Script().Key(vk::kReturn);
+}
+
+void ProgramRun::SetIniKey(const std::string& key, const std::string& value) const {
+    const std::filesystem::path ini = drive_ / "WINDOWS" / "KORVAL.INI";
+    std::ifstream in(ini, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string bytes = text.str();
+    const size_t at = bytes.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t end = bytes.find_first_of("\r\n", at + 1);
+    bytes.replace(at + 1, end - at - 1, key + "=" + value);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 void ProgramRun::StepReviewAndFindAllPairs() {

@@ -68,6 +68,9 @@ class ProgramRun {
     const SoundCatalog& Catalog() const { return catalog_; }
     // The run's own drive C: (a native folder); files may change there until the run starts.
     const std::filesystem::path& Drive() const { return drive_; }
+    // Gives `key` the value `value` where it begins a line of the run's KORVAL.INI, so that a
+    // comment that names the key is never what changes.
+    void SetIniKey(const std::string& key, const std::string& value) const;
 
     // Runs the game to its end, or any other part of the program.
     platform::virt::RunResult RunGame();
