@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run (and, with --test, to be tested;
-# with --windows, to be cross-built for Windows), asking apt only when something is missing.
+# with --windows, to be cross-built for Windows; with --windows-tests, to run the Windows build's
+# tests under Wine), asking apt only when something is missing.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
@@ -11,10 +12,12 @@ windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w6
          googletest)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb x11-apps imagemagick xdotool pulseaudio lintian)
-  packages+=("${windows[@]}" wine wine64)
 fi
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=("${windows[@]}")
+fi
+if [[ "${1:-}" == "--windows-tests" ]]; then
+  packages+=("${windows[@]}" wine wine64 xvfb xdotool pulseaudio)
 fi
 # scripts/fuzz.sh: clang with libFuzzer and the sanitizers' run-time, llvm-symbolizer.
 if [[ "${1:-}" == "--fuzz" ]]; then

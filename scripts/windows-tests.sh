@@ -25,7 +25,7 @@ for tool in wine x86_64-w64-mingw32-g++-posix Xvfb xdotool pulseaudio parec; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]})); then
-  echo "Windows tests skipped: ${missing[*]} not found (bash scripts/install-deps.sh --test" \
+  echo "Windows tests skipped: ${missing[*]} not found (bash scripts/install-deps.sh --windows-tests" \
        "installs them)."
   exit 0
 fi
