@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes = fuzz::Text(data, size);
-    tts::VoiceTables tables;
-    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tables, fuzz::TtsFile::kAbbreviations, bytes);
+    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tts::DataFile::Abbreviations, bytes);
+    const tts::VoiceTables& tables = *load.tables;
     fuzz::Check(load.loaded, "an abbreviation file that exists loads");
     fuzz::Check(tables.abbreviations.Count() <= tts::AbbreviationTable::kCapacity,
                 "at most 2 000 abbreviations");

@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes = fuzz::Text(data, size);
-    tts::VoiceTables tables;
-    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tables, fuzz::TtsFile::kDiphones, bytes);
+    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tts::DataFile::Diphones, bytes);
+    const tts::VoiceTables& tables = *load.tables;
     fuzz::Check(load.loaded, "a diphone list that exists loads");
     const std::vector<std::string>& entries = tables.diphones.Entries();
     fuzz::Check(std::is_sorted(entries.begin(), entries.end()), "the list is sorted");

@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes = fuzz::Text(data, size);
-    tts::VoiceTables tables;
-    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tables, fuzz::TtsFile::kExceptions, bytes);
+    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tts::DataFile::Exceptions, bytes);
+    const tts::VoiceTables& tables = *load.tables;
     fuzz::Check(load.loaded, "an exception file that exists loads");
     fuzz::Check(tables.exceptions.Count() <= tts::ExceptionDictionary::kCapacity,
                 "at most 15 000 exceptions");

@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes = fuzz::Text(data, size);
-    tts::VoiceTables tables;
-    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tables, fuzz::TtsFile::kRules, bytes);
+    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tts::DataFile::Rules, bytes);
+    const tts::VoiceTables& tables = *load.tables;
     fuzz::Check(load.loaded, "a rule file that exists loads");
     const std::vector<tts::Rule> rules = tables.rules.AllRules();
     fuzz::Check(rules.size() == tables.rules.Count(), "every rule is in a chain");

@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes = fuzz::Text(data, size);
-    tts::VoiceTables tables;
-    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tables, fuzz::TtsFile::kProsody, bytes);
+    const fuzz::TtsLoad load = fuzz::LoadTtsTables(tts::DataFile::Prosody, bytes);
+    const tts::VoiceTables& tables = *load.tables;
     if (!load.loaded) {
         fuzz::Check(load.messages >= 1 && !load.error.empty(),
                     "a prosody file that does not load says why");

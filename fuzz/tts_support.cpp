@@ -25,7 +25,7 @@ std::string ShippedFile(const char* extension) {
     return bytes.str();
 }
 
-// The native paths of the shipped files on the harness's drive, written on first use.
+// The shipped files written once to the harness's drive, in the engine's order.
 const tts::DataFiles& ShippedFiles() {
     static const tts::DataFiles files = [] {
         std::array<std::string, 5> paths;
@@ -38,28 +38,56 @@ const tts::DataFiles& ShippedFiles() {
     return files;
 }
 
+// Puts back the shipped table of `which`: a load that fails, or a prosody file without a
+// pitch table, keeps some of what was there before.
+void RestoreShipped(tts::VoiceTables& tables, tts::DataFile which) {
+    const tts::VoiceTables& shipped = ShippedTtsTables();
+    switch (which) {
+        case tts::DataFile::Rules:
+            tables.rules = shipped.rules;
+            break;
+        case tts::DataFile::Exceptions:
+            tables.exceptions = shipped.exceptions;
+            break;
+        case tts::DataFile::Abbreviations:
+            tables.abbreviations = shipped.abbreviations;
+            break;
+        case tts::DataFile::Prosody:
+            tables.prosody = shipped.prosody;
+            break;
+        case tts::DataFile::Diphones:
+            tables.diphones = shipped.diphones;
+            break;
+    }
+}
+
 }  // namespace
 
-TtsLoad LoadTtsTables(tts::VoiceTables& tables, TtsFile which, std::string_view bytes) {
-    tts::DataFiles files = ShippedFiles();
+const tts::VoiceTables& ShippedTtsTables() {
+    static const tts::VoiceTables* const shipped = [] {
+        auto* tables = new tts::VoiceTables;
+        std::string error;
+        if (!tts::LoadVoiceTables(
+                *tables, ShippedFiles(),
+                [](const std::string& text) { Fail("shipped data: " + text); }, error)) {
+            Fail("the shipped data files do not load: " + error);
+        }
+        return tables;
+    }();
+    return *shipped;
+}
+
+TtsLoad LoadTtsTables(tts::DataFile which, std::string_view bytes) {
+    static tts::VoiceTables* const tables = new tts::VoiceTables(ShippedTtsTables());
+    RestoreShipped(*tables, which);
     const size_t index = static_cast<size_t>(which);
     const std::string path =
         Drive().Write(std::string("fuzzed/portug.") + kExtensions[index], bytes);
-    std::string* slots[] = {&files.nrl, &files.exc, &files.abr, &files.pro, &files.dfn};
-    *slots[index] = path;
     TtsLoad load;
-    load.loaded = tts::LoadVoiceTables(
-        tables, files, [&](const std::string&) { ++load.messages; }, load.error);
+    load.tables = tables;
+    load.loaded = tts::LoadVoiceTable(
+        *tables, which, path, [&](const std::string&) { ++load.messages; }, load.error);
     return load;
-}
-
-void LoadShippedTtsTables(tts::VoiceTables& tables) {
-    std::string error;
-    if (!tts::LoadVoiceTables(
-            tables, ShippedFiles(), [](const std::string& text) { Fail("shipped data: " + text); },
-            error)) {
-        Fail("the shipped data files do not load: " + error);
-    }
 }
 
 tts::Lines SpeakText(const tts::VoiceTables& tables, std::string_view text, bool strict) {

@@ -5,11 +5,6 @@
 #include "tts_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static tts::VoiceTables* const tables = [] {
-        auto* shipped = new tts::VoiceTables;
-        fuzz::LoadShippedTtsTables(*shipped);
-        return shipped;
-    }();
-    fuzz::SpeakText(*tables, fuzz::Text(data, size), true);
+    fuzz::SpeakText(fuzz::ShippedTtsTables(), fuzz::Text(data, size), true);
     return 0;
 }

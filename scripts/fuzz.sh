@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes every format the program reads: builds the libFuzzer harnesses of fuzz/ with clang
 # (AddressSanitizer, UndefinedBehaviorSanitizer), then runs each one for SECONDS (default 60)
-# on both cores, niced, and prints one line a harness: executions, coverage, findings.
+# with one worker a core, niced, and prints one line a harness: executions, coverage, findings.
 #
 #   bash scripts/fuzz.sh [SECONDS] [HARNESS...]
 #
@@ -10,13 +10,15 @@
 # findings/<harness>/ keeps each crash, leak, timeout or broken check as a file. A finding is
 # replayed with  build-fuzz/fuzz/fuzz_<harness> FILE ; once mended, the file goes into
 # fuzz/regressions/<harness>/ so that the test command replays it for ever.
-# DUPLORA_FUZZ_RUNS (default 10000000) stops a harness at that many executions in all.
+# DUPLORA_FUZZ_RUNS (default 10000000) stops a harness at that many executions in all;
+# DUPLORA_FUZZ_JOBS (default 2) is the number of workers, one a core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-60}
 shift || true
 runs=${DUPLORA_FUZZ_RUNS:-10000000}
+jobs=${DUPLORA_FUZZ_JOBS:-2}
 cache=${DUPLORA_FUZZ_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/duplora-fuzz}
 all=(object_list korval_ini rule_file exception_file unit_database phonetic_string text
      wave_file terminal_keys registry pho_line diphone_voice tts_nrl tts_exc tts_abr tts_pro
@@ -56,8 +58,8 @@ for h in "${harnesses[@]}"; do
   for d in "$root/fuzz/seeds/$h" "$root/build/fuzz/seeds/$h" "$root/fuzz/regressions/$h"; do
     if [[ -d $d ]]; then inputs+=("$d"); fi
   done
-  (cd "$logs" && nice -n 19 "$root/build-fuzz/fuzz/fuzz_$h" -jobs=2 -workers=2 \
-     -max_total_time="$seconds" -runs=$((runs / 2)) -timeout=10 -rss_limit_mb=2048 \
+  (cd "$logs" && nice -n 19 "$root/build-fuzz/fuzz/fuzz_$h" -jobs="$jobs" -workers="$jobs" \
+     -max_total_time="$seconds" -runs=$((runs / jobs)) -timeout=10 -rss_limit_mb=2048 \
      -dict="$root/fuzz/dict/$h.dict" -artifact_prefix="$findings/" -reload=1 \
      -print_final_stats=1 "${inputs[@]}" >/dev/null 2>&1 || true)
   execs=0

@@ -21,21 +21,50 @@ bool LoadVoiceTables(VoiceTables& tables, const DataFiles& files, const MessageS
                      std::string& error) {
     tables.rules.ReleaseRules();
     tables.diphones.ReleaseDiphones();
-    const bool rules = tables.rules.LoadRules(files.nrl);
-    const bool exceptions = tables.exceptions.LoadExceptions(files.exc, show);
-    if (!rules || !exceptions) {
-        error = Cp1252("Erro na base de dados de português");
-        return false;
+    // The exceptions load even when the rules do not: both failures read the same.
+    const bool rules = LoadVoiceTable(tables, DataFile::Rules, files.nrl, show, error);
+    const bool exceptions = LoadVoiceTable(tables, DataFile::Exceptions, files.exc, show, error);
+    return rules && exceptions &&
+           LoadVoiceTable(tables, DataFile::Abbreviations, files.abr, show, error) &&
+           LoadVoiceTable(tables, DataFile::Prosody, files.pro, show, error) &&
+           LoadVoiceTable(tables, DataFile::Diphones, files.dfn, show, error);
+}
+
+bool LoadVoiceTable(VoiceTables& tables, DataFile file, const std::string& native,
+                    const MessageSink& show, std::string& error) {
+    bool loaded = false;
+    switch (file) {
+        case DataFile::Rules:
+            loaded = tables.rules.LoadRules(native);
+            break;
+        case DataFile::Exceptions:
+            loaded = tables.exceptions.LoadExceptions(native, show);
+            break;
+        case DataFile::Abbreviations:
+            loaded = tables.abbreviations.LoadAbbreviations(native, show);
+            break;
+        case DataFile::Prosody:
+            loaded = tables.prosody.LoadProsody(native, show);
+            break;
+        case DataFile::Diphones:
+            loaded = tables.diphones.LoadDiphones(native);
+            break;
     }
-    if (!tables.abbreviations.LoadAbbreviations(files.abr, show)) {
-        error = "Erro no arquivo de abreviaturas";
-        return false;
+    if (loaded) return true;
+    switch (file) {
+        case DataFile::Rules:
+        case DataFile::Exceptions:
+            error = Cp1252("Erro na base de dados de português");
+            break;
+        case DataFile::Abbreviations:
+            error = "Erro no arquivo de abreviaturas";
+            break;
+        case DataFile::Prosody:
+        case DataFile::Diphones:
+            error = Cp1252("Erro no arquivo de prosódia");
+            break;
     }
-    if (!tables.prosody.LoadProsody(files.pro, show) || !tables.diphones.LoadDiphones(files.dfn)) {
-        error = Cp1252("Erro no arquivo de prosódia");
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void Pipeline::Run(Utterance& utterance, Stage last, double speed_factor, double pitch_factor) {

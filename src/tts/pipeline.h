@@ -36,10 +36,18 @@ struct DataFiles {
     std::string nrl, exc, abr, pro, dfn;
 };
 
+// The five data files, in the order the engine loads them.
+enum class DataFile { Rules, Exceptions, Abbreviations, Prosody, Diphones };
+
 // Loads the five files in the engine's order (rules, exceptions, abbreviations, prosody,
 // diphones). false at the first that fails, with the engine's text for it in `error`.
 bool LoadVoiceTables(VoiceTables& tables, const DataFiles& files, const MessageSink& show,
                      std::string& error);
+// Loads one file into its table and leaves the other four as they are: a tool that tries many
+// versions of one file reads the others once. false, with the engine's text for the file in
+// `error`, when it fails.
+bool LoadVoiceTable(VoiceTables& tables, DataFile file, const std::string& native,
+                    const MessageSink& show, std::string& error);
 
 // One text on its way through the stages.
 struct Utterance {

@@ -7,6 +7,8 @@
 
 #include <set>
 
+#include "platform/testing/scratch_folder.h"
+
 #include "tts/pipeline.h"
 #include "tts/testing/texts.h"
 
@@ -74,6 +76,47 @@ TEST_F(ShippedDataTest, LoadWithoutAMessage) {
     EXPECT_GT(tables_->exceptions.Count(), 50u);
     EXPECT_GT(tables_->abbreviations.Count(), 50u);
     EXPECT_GT(tables_->diphones.Count(), 1000u);
+}
+
+// The size of each of the five tables, in the engine's order.
+std::vector<size_t> Sizes(const VoiceTables& tables) {
+    return {tables.rules.Count(), tables.exceptions.Count(), tables.abbreviations.Count(),
+            tables.prosody.Patterns().size(), tables.diphones.Count()};
+}
+
+TEST_F(ShippedDataTest, OneFileLoadsAloneAndTheOtherTablesStay) {
+    // An empty file of each kind in turn empties its table (the prosody, which needs its
+    // sections, fails); a missing one fails with the engine's text for its kind.
+    struct Case {
+        DataFile file;
+        bool emptyLoads;
+        const char* error;
+    };
+    const Case cases[] = {
+        {DataFile::Rules, true, "Erro na base de dados de português"},
+        {DataFile::Exceptions, true, "Erro na base de dados de português"},
+        {DataFile::Abbreviations, true, "Erro no arquivo de abreviaturas"},
+        {DataFile::Prosody, false, "Erro no arquivo de prosódia"},
+        {DataFile::Diphones, true, "Erro no arquivo de prosódia"},
+    };
+    const platform::testing::ScratchFolder folder;
+    const std::string empty = folder.Write("empty", "");
+    const std::vector<size_t> shipped = Sizes(*tables_);
+    const MessageSink ignore = [](const std::string&) {};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        VoiceTables tables = *tables_;
+        std::string error;
+        EXPECT_EQ(LoadVoiceTable(tables, c.file, empty, ignore, error), c.emptyLoads);
+        EXPECT_EQ(U(error), c.emptyLoads ? "" : c.error);
+        std::vector<size_t> expected = shipped;
+        expected[i] = 0;
+        EXPECT_EQ(Sizes(tables), expected);
+        error.clear();
+        EXPECT_FALSE(LoadVoiceTable(tables, c.file, folder.Path() + "/missing", ignore, error));
+        EXPECT_EQ(U(error), c.error);
+    }
 }
 
 TEST_F(ShippedDataTest, EveryPhonemeHasADurationAndEveryDiphoneKnownPhonemes) {
