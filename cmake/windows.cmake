@@ -7,11 +7,13 @@
 set(DUPLORA_LINUX_BUILD "" CACHE PATH "The Linux build whose drive folder the tests use")
 
 # Sources that only Linux has, and the Linux forms of what src/platform/win32/ replaces. The
-# paths, profile and registry tests are about the Linux stand-ins (drives mapped to folders,
-# names matched without regard to case, our profile reader, the REGEDIT4 file), which Windows
-# replaces with its own; the server speech tests speak with espeak-ng.
+# paths, profile, registry and player drive tests are about the Linux stand-ins (drives mapped to
+# folders, names matched without regard to case, our profile reader, the REGEDIT4 file, the
+# player's drive linked to the installed one), which Windows replaces with its own; the server
+# speech tests speak with espeak-ng, and the stand-in for speech-dispatcher listens on a Unix
+# socket.
 set(DUPLORA_SKIP_SOURCES
-    "/src/servers/(speechd_|espeak_|installed_engines)|/src/servers/with_daemon/|/src/platform/(profile|registry)\\.cpp$|/src/platform/win32/(profile|registry)\\.cpp$|/src/platform/(sdl|tty)/|/src/mbrola/|/src/platform/(paths|profile|registry)_test\\.cpp$|/src/app/server_speech_test\\.cpp$")
+    "/src/servers/(speechd_|espeak_|installed_engines)|/src/servers/with_daemon/|/src/platform/(profile|registry)\\.cpp$|/src/platform/win32/(profile|registry)\\.cpp$|/src/platform/(sdl|tty)/|/src/mbrola/|/src/platform/(paths|profile|registry|player_drive)_test\\.cpp$|/src/app/server_speech_test\\.cpp$|/src/servers/testing/fake_speechd\\.cpp$")
 
 # GoogleTest from Debian's sources, built for Windows like the rest.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -93,6 +93,9 @@ TEST(TextToSpeechGameTest, WholeGameSpokenByTheEngineAndCutByKeys) {
     EXPECT_GT(loudest, 3000);
 }
 
+#ifndef _WIN32
+// (On Windows an installed MBROLA is its mbrola.dll, found where the game's own would be: there is
+// no mbrola program to hand lines to.)
 // With an MBROLA voice installed the way Debian installs br4 (here the registry file names the
 // database, and the tests' stand-in for the mbrola program is first on PATH), the game speaks
 // through that program: one run per line, every text heard from it, none from the built-in voice.
@@ -153,6 +156,7 @@ TEST(TextToSpeechGameTest, AnInstalledMbrolaProgramSpeaksTheWholeGame) {
     }
     EXPECT_TRUE(heard_program);
 }
+#endif
 
 struct Unusable {
     const char* name;

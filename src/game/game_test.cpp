@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/testing/game_run.h"
+#include "platform/testing/unreadable_file.h"
 #include "platform/text_encoding.h"
 
 namespace game {
@@ -207,8 +208,7 @@ TEST(GameTest, SoundFolderMissingEndsWithAnError) {
 
 TEST(GameTest, UnreadableListEndsWithAnError) {
     GameRun run(GameSetup{"", true});
-    // /proc/self/mem is a regular file whose first bytes cannot be read, even by root.
-    std::filesystem::create_symlink("/proc/self/mem", run.Drive() / "tarvel" / "duplora.mem");
+    const platform::testing::UnreadableFile list(run.Drive() / "tarvel" / "duplora.mem");
     EXPECT_EQ(run.Run().exitCode, kExitObjectListUnreadable);
     const std::string message = "Não consegui ler o arquivo de objetos: C:\\tarvel\\duplora.mem";
     EXPECT_EQ(run.Spoken(), (Log{"Duplora - O jogo da memória", message}));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/unreadable_file.h"
+
 namespace game {
 namespace {
 
@@ -121,9 +123,8 @@ TEST_F(ObjectFileTest, MissingFileOrAFolderOfThatName) {
     EXPECT_EQ(Load().status, ObjectListStatus::Missing);
 }
 
-// /proc/self/mem is a regular file whose first bytes cannot be read, even by root.
 TEST_F(ObjectFileTest, FileThatCannotBeRead) {
-    fs::create_symlink("/proc/self/mem", drive_ / "tarvel" / "duplora.mem");
+    const platform::testing::UnreadableFile list(drive_ / "tarvel" / "duplora.mem");
     EXPECT_EQ(Load().status, ObjectListStatus::Unreadable);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -90,7 +91,9 @@ TEST_F(Sapi4Test, AStartSetsOnlyTheSpeedAndPitchGivenAndPitchAsSixteenBits) {
 
 TEST_F(Sapi4Test, AFileDestinationIsTheNativeFile) {
     EXPECT_TRUE(Start(1, 0, 0, "C:\\saida.wav"));
-    EXPECT_EQ(log.front(), "destination " + drive.Path() + "/saida.wav @0");
+    EXPECT_EQ(
+        log.front(),
+        "destination " + (std::filesystem::path(drive.Path()) / "saida.wav").string() + " @0");
 }
 
 // Each way a start can fail after the destination exists releases the engine and leaves the

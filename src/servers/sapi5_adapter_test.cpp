@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ TEST_F(Sapi5Test, NoVoiceFailsTheStartAndReleasesTheEngine) {
 
 TEST_F(Sapi5Test, AnOutputFileIsOpenedAsANativeFileAndItsFailureFailsTheStart) {
     EXPECT_TRUE(Start(1, 0, "C:\\fala.wav"));
-    EXPECT_EQ(log.back(), "file " + drive.Path() + "/fala.wav @0");
+    EXPECT_EQ(log.back(),
+              "file " + (std::filesystem::path(drive.Path()) / "fala.wav").string() + " @0");
     log.clear();
     engine.outputFails = true;
     EXPECT_FALSE(Start(1, 0, "C:\\fala.wav"));

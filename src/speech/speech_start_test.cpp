@@ -355,7 +355,9 @@ TEST(SpeechStartFailure, NamesAMissingConfiguration) {
     rig.Run([&] { rig.layer.StartSpeech(3, ""); });
     EXPECT_EQ(rig.ScreenRow(1), "Banco de dados de voz:");  // rows lose trailing blanks
     EXPECT_EQ(rig.ScreenRow(2), "N\xE3o foi poss\xEDvel abrir: C:\\tarvel\\som\\difones\\.IND");
-    EXPECT_EQ(rig.ScreenRow(3), "Configura\xE7\xE3o n\xE3o encontrada: C:\\WINDOWS\\KORVAL.INI");
+    // The Windows folder is the system's own on Windows ("C:\\windows" under Wine).
+    EXPECT_EQ(rig.ScreenRow(3), "Configura\xE7\xE3o n\xE3o encontrada: " +
+                                    rig.paths.WindowsDirectory() + "\\KORVAL.INI");
 }
 
 // ---- Shut-down ----
