@@ -11,9 +11,9 @@ set(DUPLORA_LINUX_BUILD "" CACHE PATH "The Linux build whose drive folder the te
 # folders, names matched without regard to case, our profile reader, the REGEDIT4 file, the
 # player's drive linked to the installed one), which Windows replaces with its own; the server
 # speech tests speak with espeak-ng, and the stand-in for speech-dispatcher listens on a Unix
-# socket.
+# socket. The MBROLA library has no mbrola program to hand a real voice to on Windows.
 set(DUPLORA_SKIP_SOURCES
-    "/src/servers/(speechd_|espeak_|installed_engines)|/src/servers/with_daemon/|/src/platform/(profile|registry)\\.cpp$|/src/platform/win32/(profile|registry)\\.cpp$|/src/platform/(sdl|tty)/|/src/mbrola/|/src/platform/(paths|profile|registry|player_drive)_test\\.cpp$|/src/app/server_speech_test\\.cpp$|/src/servers/testing/fake_speechd\\.cpp$")
+    "/src/servers/(speechd_|espeak_|installed_engines)|/src/servers/with_daemon/|/src/platform/(profile|registry)\\.cpp$|/src/platform/win32/(profile|registry)\\.cpp$|/src/platform/(sdl|tty)/|/src/mbrola/(pipe_|entry_points|testing/)|/src/platform/(paths|profile|registry|player_drive)_test\\.cpp$|/src/app/server_speech_test\\.cpp$|/src/servers/testing/fake_speechd\\.cpp$")
 
 # GoogleTest from Debian's sources, built for Windows like the rest.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -45,9 +45,21 @@ duplora_module(console          src/console          duplora_platform)
 duplora_module(wave             src/wave             duplora_console)
 duplora_module(diphone          src/diphone          duplora_wave)
 duplora_module(servers          src/servers          duplora_wave ole32 oleaut32 uuid)
+duplora_module(servers_win32    src/servers/win32    duplora_servers ole32 oleaut32 uuid)
 duplora_module(tts              src/tts              duplora_wave duplora_servers)
 duplora_module(speech           src/speech           duplora_wave duplora_diphone duplora_servers)
 duplora_module(game             src/game             duplora_speech)
+
+# The program's own MBROLA library as mbrola.dll beside duplora.exe, where Windows looks for a
+# library first: the text-to-speech engine (type 3) speaks through it.
+file(GLOB mbrola_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/mbrola/*.cpp)
+list(FILTER mbrola_sources EXCLUDE REGEX "(_test|/entry_points)\\.cpp$|${DUPLORA_SKIP_SOURCES}")
+add_library(duplora_mbrola_core STATIC ${mbrola_sources})
+target_include_directories(duplora_mbrola_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+add_library(duplora_mbrola SHARED ${CMAKE_SOURCE_DIR}/src/mbrola/entry_points.cpp)
+target_link_libraries(duplora_mbrola PRIVATE duplora_mbrola_core)
+set_target_properties(duplora_mbrola PROPERTIES OUTPUT_NAME mbrola PREFIX ""
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 add_library(duplora_app STATIC src/app/program.cpp src/app/front_end.cpp src/app/command_line.cpp)
 target_compile_definitions(duplora_app PRIVATE DUPLORA_VERSION="${PROJECT_VERSION}")
@@ -56,7 +68,7 @@ target_link_libraries(duplora_app PUBLIC duplora_game duplora_tts)
 
 # A windowed program: no console of its own opens beside the game's window.
 add_executable(duplora WIN32 src/app/main_windows.cpp)
-target_link_libraries(duplora PRIVATE duplora_app duplora_platform_win32)
+target_link_libraries(duplora PRIVATE duplora_app duplora_platform_win32 duplora_servers_win32)
 set_target_properties(duplora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # korval, the voice authors' command line, with drive C: the real one as for the game.
@@ -65,7 +77,7 @@ list(FILTER korval_sources EXCLUDE REGEX "(_test|/main)\\.cpp$")
 add_library(korval_core STATIC ${korval_sources})
 target_include_directories(korval_core PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(korval_core PUBLIC duplora_app duplora_platform_virtual
-                      duplora_platform_win32 GTest::gtest)
+                      duplora_platform_win32 duplora_servers_win32 GTest::gtest)
 add_executable(korval ${CMAKE_SOURCE_DIR}/tools/korval/main.cpp)
 target_link_libraries(korval PRIVATE korval_core)
 set_target_properties(korval PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -89,3 +101,5 @@ duplora_tests(speech_tests   src/speech           duplora_speech duplora_platfor
 duplora_tests(servers_tests  src/servers          duplora_servers duplora_platform_virtual)
 duplora_tests(game_tests     src/game             duplora_game duplora_platform_virtual)
 duplora_tests(app_tests      src/app              duplora_app duplora_platform_virtual)
+# mbrola.dll beside the test program, as beside the game.
+add_dependencies(app_tests duplora_mbrola)

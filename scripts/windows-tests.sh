@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # The Windows program's tests under Wine, after the Linux suites (scripts/test.sh):
 #
-#   1. scripts/windows.sh builds duplora.exe, korval.exe and the players' zip;
+#   1. scripts/windows.sh builds duplora.exe, korval.exe, mbrola.dll and the players' zip;
 #   2. the core test suites, built as Windows executables, run under Wine (ctest in
-#      build-windows);
-#   3. a whole game: the zip is unpacked into a fresh Wine prefix and installed with its own
+#      build-windows); app_tests plays whole games there, the text-to-speech engine's through
+#      mbrola.dll;
+#   3. korval.exe lists the SAPI 5 voices: Wine's SAPI has no voice, and it says so;
+#   4. a whole game: the zip is unpacked into a fresh Wine prefix and installed with its own
 #      instalar.bat, duplora.exe opens its Win32 window on an X display of its own, xdotool types
 #      a whole game into it (the word list holds one word only, so every two cards make a pair),
 #      and the game must end by itself with exit code 0. KORVAL.INI asks for a SAPI 5 server,
-#      which cannot start here: the built-in voice must speak instead, into the null sink of a
-#      private PulseAudio server, whose recording must hold at least a second of sound.
+#      which cannot start here (Wine's SAPI lists no voice): the built-in voice must speak
+#      instead, into the null sink of a private PulseAudio server, whose recording must hold at
+#      least a second of sound.
+#
+#   bash scripts/windows-tests.sh           every Windows suite
+#   bash scripts/windows-tests.sh --lean    the suites of the layers Windows changes (platform,
+#                                           console, servers, game, app) and steps 3 and 4, as
+#                                           the test command runs it: the speech, wave and
+#                                           diphone suites cost minutes under Wine and run the
+#                                           same portable code as on Linux
 #
 # Everything runs in a scratch folder (Wine prefix, X display, PulseAudio) that is stopped and
 # removed at the end. Without Wine or mingw-w64 the tests are skipped with a line saying so.
-#
-# Not yet part of scripts/test.sh: some suites still fail under Wine (app_tests does not end),
-# and the script has not yet run whole; each step of the whole game has been run by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,9 +37,11 @@ if ((${#missing[@]})); then
   exit 0
 fi
 
-# The suites that run under Wine; the others are not yet made to pass there.
 suites=(platform_tests virtual_tests console_tests wave_tests diphone_tests speech_tests
         servers_tests game_tests app_tests)
+if [[ "${1:-}" == "--lean" ]]; then
+  suites=(platform_tests console_tests servers_tests game_tests app_tests)
+fi
 
 bash scripts/windows.sh
 cmake --build build-windows -j2 --target "${suites[@]}"
@@ -89,12 +98,22 @@ echo "Windows test suites under Wine:"
 (cd build-windows && ctest --output-on-failure --timeout 600 \
    -R "^($(IFS='|'; echo "${suites[*]}"))\$")
 
+echo "korval.exe voices under Wine:"
+wine build-windows/korval.exe voices 5 54 >"$session/voices.txt" 2>"$session/voices.log" || {
+  cat "$session/voices.txt" "$session/voices.log"; exit 1; }
+cat "$session/voices.txt"
+if [[ $(grep -c "no voices: the server cannot be reached" "$session/voices.txt") != 2 ]]; then
+  echo "korval voices should find no SAPI 5 voice under Wine"
+  exit 1
+fi
+
 echo "A whole game in the Win32 window under Wine:"
 drive_c="$WINEPREFIX/drive_c"
 cmake -E chdir "$drive_c" cmake -E tar xf "$root/out/duplora-windows.zip"
 wine cmd /c 'C:\Duplora\instalar.bat' /s >"$session/instalar.log" 2>&1 || {
   cat "$session/instalar.log"; exit 1; }
 cmp "$root/build/drive/tarvel/som/difones/DUPLORA.DIF" "$drive_c/tarvel/som/difones/DUPLORA.DIF"
+test -f "$drive_c/Duplora/mbrola.dll"
 test -f "$drive_c/windows/KORVAL.INI"
 printf 'gato\r\n%.0s' $(seq 12) >"$drive_c/tarvel/duplora.mem"
 sed -i -e 's/^SAPI=N\r$/SAPI=S\r/' -e 's/^TIPOSAPI=.*\r$/TIPOSAPI=5\r/' \

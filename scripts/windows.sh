@@ -2,8 +2,10 @@
 # Cross-builds Duplora for Windows with mingw-w64 and makes the players' zip:
 #
 #   out/duplora-windows.zip   Duplora/duplora.exe, korval.exe (static: no DLL beyond Windows'
-#                             own), instalar.bat, KORVAL.INI, LEIAME.txt and tarvel/ (the word
-#                             list, the sounds and the voice, C:\tarvel once installed)
+#                             own), mbrola.dll (the program's own MBROLA library, which the
+#                             text-to-speech engine loads from beside the game), instalar.bat,
+#                             KORVAL.INI, LEIAME.txt and tarvel/ (the word list, the sounds and
+#                             the voice, C:\tarvel once installed)
 #
 # The voice kit is recorded once, by the Linux build (build/): the zip holds the same bytes as
 # its drive folder. The Windows build goes to build-windows/.
@@ -18,11 +20,11 @@ drive=$root/build/drive
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUPLORA_LINUX_BUILD="$root/build"
-cmake --build build-windows -j2 --target duplora korval
+cmake --build build-windows -j2 --target duplora korval duplora_mbrola
 
 # Windows' own DLLs are the only ones the programs may need.
 allowed='^(kernel32|user32|gdi32|winmm|ole32|oleaut32|advapi32|msvcrt)\.dll$'
-for exe in build-windows/duplora.exe build-windows/korval.exe; do
+for exe in build-windows/duplora.exe build-windows/korval.exe build-windows/mbrola.dll; do
   while read -r dll; do
     if ! grep -qiE "$allowed" <<<"$dll"; then
       echo "windows.sh: $exe needs $dll, which Windows does not ship" >&2
@@ -36,6 +38,7 @@ rm -rf "$stage"
 mkdir -p "$stage/Duplora"
 x86_64-w64-mingw32-strip -o "$stage/Duplora/duplora.exe" build-windows/duplora.exe
 x86_64-w64-mingw32-strip -o "$stage/Duplora/korval.exe" build-windows/korval.exe
+x86_64-w64-mingw32-strip -o "$stage/Duplora/mbrola.dll" build-windows/mbrola.dll
 cp -r "$drive/tarvel" "$stage/Duplora/tarvel"
 cp "$drive/WINDOWS/KORVAL.INI" "$stage/Duplora/KORVAL.INI"
 # Notepad and cmd.exe read these as they are on a Brazilian Windows: the guide as UTF-8 with a

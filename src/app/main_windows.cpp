@@ -1,6 +1,7 @@
 // Duplora on Windows: the Win32 window, the wave-out device and the installed speech engines
 // under the same program. Drive letters are the system's own: C: is the real drive and the
 // Windows folder the real one.
+#include <memory>
 #include <string>
 
 #include "app/program.h"
@@ -8,6 +9,7 @@
 #include "platform/win32/win32_sound.h"
 #include "platform/win32/win32_window.h"
 #include "platform/win32/windows_api.h"
+#include "servers/win32/windows_engines.h"
 
 #include <objbase.h>
 
@@ -25,6 +27,17 @@ void ShowNotice(const std::string& text) {
     MessageBoxW(nullptr, wide.c_str(), L"Duplora", MB_OK | MB_ICONERROR);
 }
 
+// A message of the text-to-speech engine (Windows-1252) in a box over the game's window, which
+// waits until it is closed.
+bool ShowModalMessage(const platform::win32::Win32Window& window, const std::string& text) {
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(1252, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(1252, 0, text.data(), size, wide.data(), length);
+    return MessageBoxW(static_cast<HWND>(window.Handle()), wide.c_str(), L"Duplora",
+                       MB_OK | MB_ICONWARNING) != 0;
+}
+
 }  // namespace
 
 int main() {
@@ -40,12 +53,20 @@ int main() {
     }
     platform::win32::Win32WaveOut wave_out(host);
     platform::win32::Win32TonePlayer tones;
-    app::Program program(app::Backend{.host = host,
-                                      .window = window,
-                                      .waveOut = wave_out,
-                                      .tones = tones,
-                                      .notice = ShowNotice},
-                         platform::win32::SystemDrives());
+    app::Program program(
+        app::Backend{
+            .host = host,
+            .window = window,
+            .waveOut = wave_out,
+            .tones = tones,
+            .engines =
+                [](console::Console&) {
+                    return std::make_unique<servers::win32::WindowsEngines>();
+                },
+            .notice = ShowNotice,
+            .messageBox =
+                [&window](const std::string& text) { return ShowModalMessage(window, text); }},
+        platform::win32::SystemDrives());
     program.game.RunGame();
     if (SUCCEEDED(com)) CoUninitialize();
     return 0;

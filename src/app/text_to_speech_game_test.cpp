@@ -35,6 +35,13 @@ void ChooseTextToSpeech(const ProgramRun& run) {
     run.SetIniKey("TIPOSAPI", "3");
 }
 
+#ifdef _WIN32
+// Windows looks in the program's folder first, where the build puts the program's own library.
+constexpr const char* kOwnLibrary = "mbrola.dll";
+#else
+constexpr const char* kOwnLibrary = "libduplora-mbrola";
+#endif
+
 bool IsEngineBlock(const platform::virt::PlayedBlock& block) {
     return block.format == platform::WaveFormat{16000, 16, 1};
 }
@@ -58,7 +65,7 @@ TEST(TextToSpeechGameTest, WholeGameSpokenByTheEngineAndCutByKeys) {
     EXPECT_EQ(result.exitCode, 0);
     const std::vector<std::string> lines = run.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\"Você fez: 0 tentativas\""), lines.end());
-    if (library.find("libduplora-mbrola") == std::string::npos)
+    if (library.find(kOwnLibrary) == std::string::npos)
         GTEST_SKIP() << "a system MBROLA library spoke: " << library;
 
     // No text went to the built-in voice, and the engine made sound for every text with

@@ -42,12 +42,10 @@
 //   75  00 00 00 00 E8 03 18 FC   0, 0, 1000, -1000
 #include "mbrola/diphone_voice.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
+
+#include "mbrola/regular_file.h"
 
 namespace mbrola {
 namespace {
@@ -217,28 +215,6 @@ std::string ReadNames(ByteReader& in, size_t count, std::vector<std::string>& na
     return {};
 }
 
-// The whole of a regular file. The library that reads the voice is loaded into the program at
-// run time and keeps to the system's calls; a folder or a named pipe counts as unreadable, and
-// opening never waits for a pipe's writer.
-bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    uint8_t chunk[65536];
-    while (ok) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 void DiphoneVoice::Index() {
@@ -362,7 +338,7 @@ DiphoneVoiceResult DecodeDiphoneVoice(std::span<const uint8_t> bytes) {
 
 DiphoneVoiceResult LoadDiphoneVoice(const std::string& native) {
     std::vector<uint8_t> bytes;
-    if (!ReadRegularFile(native, bytes)) return {{}, native + ": cannot be read"};
+    if (!ReadRegularFile(native, SIZE_MAX, bytes)) return {{}, native + ": cannot be read"};
     DiphoneVoiceResult result = DecodeDiphoneVoice(bytes);
     if (!result.ok()) result.error = native + ": " + result.error;
     return result;

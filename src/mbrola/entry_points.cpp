@@ -6,7 +6,11 @@
 #include "mbrola/library.h"
 #include "mbrola/mbrola_api.h"
 
+#ifdef _WIN32
+#define MBROLA_EXPORT __declspec(dllexport)
+#else
 #define MBROLA_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -3,20 +3,15 @@
 // system's `mbrola` program renders, so the pipe renderer stays last.
 #include "mbrola/renderer_choice.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "mbrola/diphone_renderer.h"
 #include "mbrola/diphone_voice.h"
+#include "mbrola/regular_file.h"
+#ifndef _WIN32
 #include "mbrola/pipe_renderer.h"
+#endif
 
 namespace mbrola {
 namespace {
-
-bool AnyFile(std::string_view) {
-    return true;
-}
 
 bool IsDiphoneVoice(std::string_view head) {
     return head.starts_with(kDiphoneVoiceMagic);
@@ -27,31 +22,31 @@ std::unique_ptr<Renderer> OpenDiphoneVoice(const std::string& database,
     return DiphoneRenderer::Open(database, settings, error);
 }
 
+#ifndef _WIN32
+bool AnyFile(std::string_view) {
+    return true;
+}
+
 std::unique_ptr<Renderer> OpenPipe(const std::string& database, const RenderSettings& settings,
                                    std::string& error) {
     return PipeRenderer::Open("mbrola", database, settings, error);
 }
+#endif
 
+// On Windows an MBROLA voice of the real format is spoken by the real mbrola.dll, in place of
+// this library: there is no mbrola program to hand it to.
 constexpr RendererKind kRendererKinds[] = {
     {"diphone voice", IsDiphoneVoice, OpenDiphoneVoice},
+#ifndef _WIN32
     {"mbrola program", AnyFile, OpenPipe},
+#endif
 };
 
 // The first bytes of a regular file; false when it cannot be read (a folder, a pipe).
 bool ReadHead(const std::string& path, std::string& head) {
-    // Without O_NONBLOCK, opening a named pipe would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    head.resize(kDatabaseHeadSize);
-    const ssize_t got = ::read(fd, head.data(), head.size());
-    ::close(fd);
-    if (got < 0) return false;
-    head.resize(static_cast<size_t>(got));
+    std::vector<uint8_t> bytes;
+    if (!ReadRegularFile(path, kDatabaseHeadSize, bytes)) return false;
+    head.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -5,7 +5,11 @@
 
 #include "commands.h"
 #include "platform/sound.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <objbase.h>
+
+#include "servers/win32/com_sapi5_engine.h"
+#else
 #include "servers/espeak_engine.h"
 #include "servers/speechd_sapi5_engine.h"
 #endif
@@ -15,9 +19,18 @@ namespace korval {
 namespace {
 
 #ifdef _WIN32
-// The Windows build lists no engine's voices yet.
-std::vector<std::string> VoicesOf(int) {
-    return {};
+// The voices of the SAPI 5 and SAPI 5.4 libraries; no SAPI 4 engine is reached yet.
+std::vector<std::string> VoicesOf(int type) {
+    if (type != 5 && type != 54) return {};
+    const HRESULT com = CoInitialize(nullptr);
+    std::vector<std::string> voices;
+    {
+        servers::win32::ComSapi5Engine engine(type == 5 ? servers::win32::kSapi5
+                                                        : servers::win32::kSapi54);
+        if (engine.Create()) voices = engine.VoiceNames();
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return voices;
 }
 #else
 // espeak-ng lists its voices without playing anything.
