@@ -178,7 +178,11 @@ TEST(Drive, EveryUnitDatabaseHoldsEveryUnitOfTheListEachAudibleAndEquallyLoud) {
             EXPECT_LE(std::abs(samples.back() - 128), 2) << entry.name;
         }
         for (const auto& [name, db] : voicekit::RelativeLoudness(*units)) {
-            if (voicekit::HoldsVowel(name)) {
+            if (voicekit::IsReducedVowel(name)) {
+                // A reduced final vowel is weaker than a stressed one, never louder, yet heard.
+                EXPECT_LE(db, 1.0) << name << " is " << db << " dB above the median";
+                EXPECT_GE(db, -12.0) << name << " is " << db << " dB below the median";
+            } else if (voicekit::HoldsVowel(name)) {
                 EXPECT_LE(std::abs(db), 3.0) << name << " is " << db << " dB from the median";
             } else {
                 // A consonant alone keeps its carrier's level: never above the vowels.

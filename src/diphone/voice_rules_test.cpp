@@ -67,45 +67,45 @@ struct Spoken {
 TEST_F(VoiceRules, GameTextsSayWhatTheyShould) {
     const Spoken cases[] = {
         // Cards: stress, open and closed vowels, nasals, digraphs, glides.
-        {"cadeira", "[ k/a/ d/E^/y/ r/a^]"},
+        {"cadeira", "[ k/a/ d/E^/y/ r/ah]"},
         {"lápis", "[ l/A/ p/i/s]"},
         {"chapéu", "[ x/a/ p/E/w]"},
         {"maçã", "[ m/a/ s/A~]"},
         {"pão", "[ p/A~w]"},
-        {"uva", "[U/ v/a^]"},
-        {"bola", "[ b/O/ l/a^]"},
-        {"copo", "[ k/O/ p/u]"},
+        {"uva", "[U/ v/ah]"},
+        {"bola", "[ b/O/ l/ah]"},
+        {"copo", "[ k/O/ p/uh]"},
         {"colher", "[ k/o^/ lh/E/ r]"},
-        {"garfo", "[ g/A/ r/ f/u]"},
+        {"garfo", "[ g/A/ r/ f/uh]"},
         {"abacaxi", "[a/ b/a/ k/a/ x/I]"},
-        {"óculos", "[O/ k/u/ l/u/s]"},
+        {"óculos", "[O/ k/u/ l/uh/s]"},
         {"caminhão", "[ k/a^/ m/i/ nh/A~w]"},
-        {"bicicleta", "[ b/i/ s/i/ k/l/E/ t/a^]"},
-        {"queijo", "[ k/E^/y/ j/u]"},
-        {"leite", "[ l/E^/y/ tch/i]"},
-        {"balde", "[ b/A/w/ dj/i]"},
-        {"relógio", "[ rr/e^/ l/O/ j/i/ u]"},
-        {"travesseiro", "[ t/r/a/ v/e^/ s/E^/y/ r/u]"},
-        {"guarda-chuva", "[ gw/A/ r/ d/a^][ /_-][ x/U/ v/a^]"},
-        {"escova de dentes", "[e^/s/ k/O^/ v/a^][ dj/i][ d/E~/ tch/i/s]"},
+        {"bicicleta", "[ b/i/ s/i/ k/l/E/ t/ah]"},
+        {"queijo", "[ k/E^/y/ j/uh]"},
+        {"leite", "[ l/E^/y/ tch/ih]"},
+        {"balde", "[ b/A/w/ dj/ih]"},
+        {"relógio", "[ rr/e^/ l/O/ j/i/ uh]"},
+        {"travesseiro", "[ t/r/a/ v/e^/ s/E^/y/ r/uh]"},
+        {"guarda-chuva", "[ gw/A/ r/ d/ah][ /_-][ x/U/ v/ah]"},
+        {"escova de dentes", "[e^/s/ k/O^/ v/ah][ dj/ih][ d/E~/ tch/ih/s]"},
         // Prompts, menu and messages.
-        {"Deseja instruções?", "[ d/e^/ z/E^/ j/a^][i~/s/ t/r/u/ s/O~y/s][ /_?]"},
+        {"Deseja instruções?", "[ d/e^/ z/E^/ j/ah][i~/s/ t/r/u/ s/O~y/s][ /_?]"},
         {"Selecione um tabuleiro para o jogo:",
-         "[ s/e^/ l/e^/ s/i/ O^/ n/i][u~][ t/a/ b/u/ l/E^/y/ r/u][ p/A/ r/a^][u][ j/O^/ g/u]"
+         "[ s/e^/ l/e^/ s/i/ O^/ n/ih][u~][ t/a/ b/u/ l/E^/y/ r/uh][ p/A/ r/ah][uh][ j/O^/ g/uh]"
          "[ /_:]"},
         {"1 para 4x4 - 16 peças",
-         "[ /_1][ p/A/ r/a^][ /_4][ /_x][ /_4][ /_-][ /_1][ /_6][ p/E/ s/a^/s]"},
+         "[ /_1][ p/A/ r/ah][ /_4][ /_x][ /_4][ /_-][ /_1][ /_6][ p/E/ s/ah/s]"},
         {"K - Informa coluna atual na linha.",
-         "[ /_k][ /_-][i~/ f/O/ r/ m/a^][ k/o^/ l/U/ n/a^][a/ t/u/ A/w][ n/a^][ l/I/ nh/a^]"
+         "[ /_k][ /_-][i~/ f/O/ r/ m/ah][ k/o^/ l/U/ n/ah][a/ t/u/ A/w][ n/ah][ l/I/ nh/ah]"
          "[ /_.]"},
         {"Use as setas para conhecer o tabuleiro",
-         "[U/ z/i][a^/s][ s/E/ t/a^/s][ p/A/ r/a^][ k/o^/ nh/e^/ s/E^/ r][u]"
-         "[ t/a/ b/u/ l/E^/y/ r/u]"},
-        {"Você fez: 3 tentativas", "[ v/o^/ s/E^][ f/E^/s][ /_:][ /_3][ t/e~/ t/a/ tch/I/ v/a^/s]"},
+         "[U/ z/ih][ah/s][ s/E/ t/ah/s][ p/A/ r/ah][ k/o^/ nh/e^/ s/E^/ r][uh]"
+         "[ t/a/ b/u/ l/E^/y/ r/uh]"},
+        {"Você fez: 3 tentativas", "[ v/o^/ s/E^][ f/E^/s][ /_:][ /_3][ t/e~/ t/a/ tch/I/ v/ah/s]"},
         {"Obrigado por jogar o Duplora.",
-         "[o^/ b/r/i/ g/A/ d/u][ p/o^/ r][ j/o^/ g/A/ r][u][ d/u/ p/l/O/ r/a^][ /_.]"},
+         "[o^/ b/r/i/ g/A/ d/uh][ p/o^/ r][ j/o^/ g/A/ r][uh][ d/u/ p/l/O/ r/ah][ /_.]"},
         {"Não achei o arquivo de objetos.",
-         "[ n/A~w][a/ x/E^/y][u][a/ r/ k/I/ v/u][ dj/i][o^/ b/ j/E/ t/u/s][ /_.]"},
+         "[ n/A~w][a/ x/E^/y][uh][a/ r/ k/I/ v/uh][ dj/ih][o^/ b/ j/E/ t/uh/s][ /_.]"},
     };
     for (const Spoken& c : cases)
         EXPECT_EQ(Say(c.text), c.phonetic) << c.text;

@@ -4,11 +4,12 @@
 //   voicekit words LIST FOLDER        record the number words and named sounds of LIST
 //   voicekit effects FOLDER           synthesize "ACERTO.wav" and "GANHOU.wav"
 //   voicekit text SOURCE TARGET       copy a UTF-8 text file as Windows-1252 with CR LF lines
-//   voicekit units NOTATION FOLDER BASE [RATE [VOWELS]]
+//   voicekit units NOTATION FOLDER BASE [RATE [VOWELS [whole]]]
 //                                     record every unit the notation gives into FOLDER as
 //                                     BASE.IND and BASE.DIF, spoken at RATE words a minute
 //                                     (165 if not given); VOWELS receives where each unit's
-//                                     vowel begins
+//                                     vowel begins; "whole" records the reduced final vowels
+//                                     as whole syllables of their full vowel
 //   voicekit report DRIVE WORDS PARAGRAPH
 //                                     measure the voice of the drive folder DRIVE: clicks at
 //                                     unit joins over the words of WORDS (one per line) and
@@ -53,12 +54,12 @@ int Record(bool characters, const std::string& list_path, const std::string& fol
 
 int RecordUnitDatabase(const std::string& notation_path, const std::string& folder,
                        const std::string& base, int words_per_minute,
-                       const std::string& vowels_path) {
+                       const std::string& vowels_path, voicekit::FinalVowels finals) {
     std::string text;
     if (!voicekit::ReadWholeFile(notation_path, text)) return Fail("cannot read " + notation_path);
     const voicekit::NotationResult notation = voicekit::ParseNotation(text);
     if (!notation.ok()) return Fail(notation_path + ": " + notation.error);
-    const voicekit::UnitList list = voicekit::MakeUnitList(notation.notation);
+    const voicekit::UnitList list = voicekit::MakeUnitList(notation.notation, finals);
     if (!list.ok()) return Fail(notation_path + ": " + list.error);
     for (const std::string& name : list.too_long) {
         std::fprintf(
@@ -114,8 +115,8 @@ int Report(const std::string& drive, const std::string& words_path,
 int Usage() {
     return Fail(
         "usage: voicekit characters LIST FOLDER | words LIST FOLDER | effects FOLDER | "
-        "text SOURCE TARGET | units NOTATION FOLDER BASE [RATE [VOWELS]] | report DRIVE WORDS "
-        "PARAGRAPH");
+        "text SOURCE TARGET | units NOTATION FOLDER BASE [RATE [VOWELS [whole]]] | "
+        "report DRIVE WORDS PARAGRAPH");
 }
 
 }  // namespace
@@ -134,10 +135,17 @@ int main(int argc, char** argv) {
         const voicekit::TextFileResult converted = voicekit::ConvertTextFile(argv[2], argv[3]);
         return converted.ok ? 0 : Fail(converted.error);
     }
-    if (command == "units" && argc >= 5 && argc <= 7) {
+    if (command == "units" && argc >= 5 && argc <= 8) {
         const int rate = argc >= 6 ? std::atoi(argv[5]) : voicekit::kUnitWordsPerMinute;
         if (rate < 80 || rate > 450) return Fail("units: a rate of 80 to 450 words a minute");
-        return RecordUnitDatabase(argv[2], argv[3], argv[4], rate, argc == 7 ? argv[6] : "");
+        voicekit::FinalVowels finals = voicekit::FinalVowels::kReduced;
+        if (argc == 8) {
+            if (std::string(argv[7]) != "whole")
+                return Fail("units: the last word can only be whole");
+            finals = voicekit::FinalVowels::kWhole;
+        }
+        return RecordUnitDatabase(argv[2], argv[3], argv[4], rate, argc >= 7 ? argv[6] : "",
+                                  finals);
     }
     if (command == "report" && argc == 5) return Report(argv[2], argv[3], argv[4]);
     return Usage();

@@ -123,6 +123,46 @@ TEST(UnitList, CrossesEveryOnsetWithEveryVowelFormAndAddsTheRest) {
     }
 }
 
+// A reduced final vowel is recorded after a stressed a ("|" keeps espeak-ng from reading a
+// diphthong there); a fast database records the same names as whole syllables of the full vowel.
+TEST(UnitList, RecordsReducedFinalVowelsAfterTheStressOrWhole) {
+    const NotationResult parsed = ParseNotation("a a\na^ &\nu u\nuh U\nah &\nt t\nnh J\n");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    struct Case {
+        FinalVowels finals;
+        const char* name;
+        UnitKind kind;
+        const char* carrier;
+        size_t before;
+    };
+    const Case cases[] = {
+        {FinalVowels::kReduced, "$TUH", UnitKind::kReduced, "_:'a|tU_:", 1},
+        {FinalVowels::kReduced, "$UH", UnitKind::kReduced, "_:'a|U_:", 1},
+        {FinalVowels::kReduced, "$NHAH", UnitKind::kReduced, "_:'a|J&_:", 1},
+        {FinalVowels::kWhole, "$TUH", UnitKind::kSyllable, "_:&t'u_:", 1},
+        {FinalVowels::kWhole, "$UH", UnitKind::kVowel, "_:'u_:", 0},
+        {FinalVowels::kWhole, "$NHAH", UnitKind::kSyllable, "_:&J'&_:", 1},
+    };
+    for (const Case& c : cases) {
+        const UnitList list = MakeUnitList(parsed.notation, c.finals);
+        ASSERT_TRUE(list.ok()) << list.error;
+        const UnitSpec* unit = FindUnit(list, c.name);
+        ASSERT_NE(unit, nullptr) << c.name;
+        EXPECT_EQ(unit->kind, c.kind) << c.name;
+        EXPECT_EQ(unit->carrier, c.carrier) << c.name;
+        EXPECT_EQ(unit->phonemes_before, c.before) << c.name;
+        EXPECT_EQ(unit->phonemes_after, 0u) << c.name;
+    }
+    // Whole or reduced, a database holds the same names: the rules write one notation.
+    const auto names = [&](FinalVowels finals) {
+        std::vector<std::string> out;
+        for (const UnitSpec& u : MakeUnitList(parsed.notation, finals).units)
+            out.push_back(u.name);
+        return out;
+    };
+    EXPECT_EQ(names(FinalVowels::kReduced), names(FinalVowels::kWhole));
+}
+
 TEST(UnitList, TheVoiceNotationGivesTheUnitsTheSynthesizerAsksFor) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(std::string(VOICE_DIR) + "/notacao.txt", text));
@@ -133,10 +173,10 @@ TEST(UnitList, TheVoiceNotationGivesTheUnitsTheSynthesizerAsksFor) {
     for (const UnitSpec& unit : list.units)
         EXPECT_LE(unit.name.size(), kMostUnitNameBytes) << unit.name;
     for (const char* name :
-         {"$KA",      "$KECIRC", "$KATIL", "$A",      "$ECIRC", "$ATIL",   "$AW",
-          "$AY",      "$AYTIL",  "$AWTIL", "$EWCIRC", "$S",     "$R",      "$L",
-          "$P",       "$NN",     "$DJI",   "$NHA",    "$RRA",   "$KSA",    "$TCHI",
-          "$TCHATIL", "$LHA",    "$KWA",   "$TCH",    "$UW",    "$MUCIRC", "$UYTIL"}) {
+         {"$KA",    "$KECIRC", "$KATIL", "$A",       "$ECIRC", "$ATIL",  "$AW",  "$AY",  "$AYTIL",
+          "$AWTIL", "$EWCIRC", "$S",     "$R",       "$L",     "$P",     "$NN",  "$DJI", "$NHA",
+          "$RRA",   "$KSA",    "$TCHI",  "$TCHATIL", "$LHA",   "$KWA",   "$TCH", "$UW",  "$MUCIRC",
+          "$UYTIL", "$TUH",    "$DJIH",  "$ZAH",     "$UH",    "$TCHIH", "$NHAH"}) {
         EXPECT_NE(FindUnit(list, name), nullptr) << name;
     }
     // The synthesizer falls back to $TCH and the marked vowel for these.

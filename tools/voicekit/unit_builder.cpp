@@ -74,9 +74,12 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
         const uint32_t rate = recorder.SampleRate();
         std::vector<float> carrier = Resample(recording->samples, rate, kKitRate);
         // A consonant alone keeps the level it has beside its carrier's vowel: brought to a
-        // vowel's loudness, an s or a t would stand out of every word as a hiss or a knock.
-        const bool at_carrier_level =
-            entry.kind == UnitKind::kLone || entry.kind == UnitKind::kMurmur;
+        // vowel's loudness, an s or a t would stand out of every word as a hiss or a knock. A
+        // reduced final vowel keeps the level it has after its carrier's stressed vowel, so that
+        // the stress of "dado" is heard on its first syllable.
+        const bool at_carrier_level = entry.kind == UnitKind::kLone ||
+                                      entry.kind == UnitKind::kMurmur ||
+                                      entry.kind == UnitKind::kReduced;
         if (at_carrier_level) NormaliseLoudness(carrier);
         const auto at_kit_rate = [rate](size_t sample) {
             return static_cast<size_t>(static_cast<uint64_t>(sample) * kKitRate / rate);
@@ -98,7 +101,7 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
         }
         if (!at_carrier_level) NormaliseLoudness(unit);
         StoredUnit stored{entry.name, ToUnsigned8(unit)};
-        if (entry.kind == UnitKind::kSyllable) {
+        if (entry.kind == UnitKind::kSyllable || entry.kind == UnitKind::kReduced) {
             const size_t vowel = at_kit_rate(LastSoundingMark(recording->marks, end));
             stored.vowel = vowel > cut_start ? std::min(vowel - cut_start, unit.size()) : 0;
         }

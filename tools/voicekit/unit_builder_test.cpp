@@ -97,6 +97,26 @@ TEST_F(UnitRecording, EachUnitIsCutFromItsCarrierAtItsLevel) {
     EXPECT_FALSE(built.units[2].vowel);
 }
 
+// A final o after the stress is short and weak in speech: its unit keeps the level it had
+// after its carrier's stressed vowel, where the full syllable is brought to the common level.
+TEST_F(UnitRecording, AReducedFinalVowelIsShorterAndWeakerThanTheFullSyllable) {
+    const std::vector<UnitSpec> list = {
+        {"$TU", "tu", UnitKind::kSyllable, "_:&t'u_:", 1, 0},
+        {"$TUH", "tuh", UnitKind::kReduced, "_:'a|tU_:", 1, 0},
+    };
+    const UnitBuildResult built = RecordUnits(*recorder_, list);
+    ASSERT_TRUE(built.ok()) << built.error;
+    ASSERT_EQ(built.units.size(), 2u);
+    const StoredUnit& full = built.units[0];
+    const StoredUnit& reduced = built.units[1];
+    EXPECT_LT(reduced.samples.size(), full.samples.size() * 3 / 4);
+    EXPECT_LT(ActiveLevel(reduced.samples), ActiveLevel(full.samples));
+    ASSERT_TRUE(reduced.vowel);
+    EXPECT_LT(*reduced.vowel, reduced.samples.size());
+    EXPECT_EQ(reduced.samples.front(), 128);
+    EXPECT_EQ(reduced.samples.back(), 128);
+}
+
 TEST_F(UnitRecording, AFasterRateGivesShorterUnits) {
     SpeechRecorder& slow = *recorder_;
     const std::vector<UnitSpec> list = {{"$KA", "ka", UnitKind::kSyllable, "_:&k'a_:", 1, 0}};

@@ -2,7 +2,9 @@
 // so that a stop keeps its closure and a tap sounds like one, and a pause after a unit that ends
 // in a vowel, so that the vowel ends whole; a vowel alone starts after a pause. A consonant
 // alone stands between two vowels, where espeak-ng speaks every consonant in full (a final l,
-// for one, melts into the vowel before it).
+// for one, melts into the vowel before it). A reduced vowel (the final o, e and a of "dado",
+// "rede", "casa") is recorded after a stressed syllable, where espeak-ng makes it short and
+// weak, with its onset when it has one.
 #include "voicekit/unit_list.h"
 
 #include <algorithm>
@@ -15,6 +17,8 @@ constexpr char kPause[] = "_:";
 constexpr char kNeutralVowel[] = "&";  // the unstressed a of "casa"
 constexpr char kStressedVowel[] = "'a";
 constexpr char kMurmurVowel[] = "'&~";
+// "|" keeps espeak-ng from reading the stressed a and a reduced vowel after it as a diphthong.
+constexpr char kBeforeReduced[] = "'a|";
 
 bool IsVowelLetter(char c) {
     return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
@@ -38,13 +42,23 @@ bool IsGlidedForm(const std::string& l) {
            IsGlideLetter(l[1]);
 }
 
+// ah, ih, uh: the short, weak vowels after the stressed syllable.
+bool IsReducedForm(const std::string& l) {
+    return l.size() == 2 && (l[0] == 'a' || l[0] == 'i' || l[0] == 'u') && l[1] == 'h';
+}
+
+// The full vowel a reduced one stands for: uh u, ih i, ah a^.
+std::string FullVowelOf(const std::string& reduced) {
+    return reduced[0] == 'a' ? "a^" : reduced.substr(0, 1);
+}
+
 bool IsMurmur(const std::string& l) {
     return l == "nn";
 }
 
 // p, nh, tch, kw, w ...: no vowel and no mark.
 bool IsConsonantForm(const std::string& l) {
-    return !IsMurmur(l) &&
+    return !IsMurmur(l) && !IsReducedForm(l) &&
            std::none_of(l.begin(), l.end(), [](char c) { return IsVowelLetter(c) || IsMark(c); });
 }
 
@@ -64,14 +78,33 @@ std::string UnitName(const std::string& letters) {
     return name;
 }
 
-UnitList MakeUnitList(const Notation& notation) {
+UnitList MakeUnitList(const Notation& notation, FinalVowels finals) {
     std::vector<std::string> vowels;
     std::vector<std::string> consonants;
+    std::vector<std::string> reduced;
     UnitList list;
     // `before` and `after` are carrier phonemes around the unit, each one sounding phoneme.
     const auto add = [&](const std::string& letters, UnitKind kind, const std::string& before,
                          const std::string& after, const std::string& stress) {
         const std::string name = UnitName(letters);
+        if (kind == UnitKind::kReduced && finals == FinalVowels::kWhole) {
+            // Named as the reduced unit, recorded as the full one.
+            const std::string onset = letters.substr(0, letters.size() - 2);
+            const std::string full = onset + FullVowelOf(letters.substr(letters.size() - 2));
+            std::string phonemes;
+            if (onset.empty()) {
+                phonemes = "'" + *notation.PhonemesOf(full);
+                list.units.push_back({name, letters, UnitKind::kVowel,
+                                      std::string(kPause) + phonemes + kPause, 0u, 0u});
+            } else {
+                phonemes = *notation.PhonemesOf(onset) + "'" +
+                           *notation.PhonemesOf(full.substr(onset.size()));
+                list.units.push_back({name, letters, UnitKind::kSyllable,
+                                      kPause + std::string(kNeutralVowel) + phonemes + kPause, 1u,
+                                      0u});
+            }
+            return;
+        }
         if (name.size() > kMostUnitNameBytes) {
             list.too_long.push_back(name);
             return;
@@ -89,7 +122,10 @@ UnitList MakeUnitList(const Notation& notation) {
                               before.empty() ? 0u : 1u, after.empty() ? 0u : 1u});
     };
     for (const NotationEntry& e : notation.entries) {
-        if (IsVowelForm(e.letters)) {
+        if (IsReducedForm(e.letters)) {
+            reduced.push_back(e.letters);
+            add(e.letters, UnitKind::kReduced, kBeforeReduced, "", "");
+        } else if (IsVowelForm(e.letters)) {
             vowels.push_back(e.letters);
             add(e.letters, UnitKind::kVowel, "", "", "'");
         } else if (IsGlidedForm(e.letters)) {
@@ -104,6 +140,8 @@ UnitList MakeUnitList(const Notation& notation) {
     for (const std::string& onset : consonants) {
         for (const std::string& vowel : vowels)
             add(onset + vowel, UnitKind::kSyllable, kNeutralVowel, "", "");
+        for (const std::string& vowel : reduced)
+            add(onset + vowel, UnitKind::kReduced, kBeforeReduced, "", "");
     }
     if (vowels.empty() || consonants.empty()) {
         list.error = "the notation names no vowel or no consonant";

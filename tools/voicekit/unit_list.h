@@ -20,6 +20,7 @@ enum class UnitKind {
     kGlided,    // vowel + glide, its mark after the glide: $AW, $EYCIRC, $AWTIL
     kLone,      // a consonant or glide alone, for codas and cluster heads: $S, $T, $NH, $W
     kMurmur,    // the nasal murmur $NN
+    kReduced,   // a reduced vowel after the stress, alone or with its onset: $UH, $TUH, $DJIH
 };
 
 struct UnitSpec {
@@ -45,6 +46,11 @@ struct UnitList {
 // synthesizer names a segment.
 std::string UnitName(const std::string& letters);
 
-UnitList MakeUnitList(const Notation& notation);
+// How a database records the reduced vowels after the stress ($TUH, $DJIH, $ZAH). A fast
+// database records them as the whole syllable of the full vowel ($TU, $DJI, $ZACIRC): a
+// reduced vowel spoken fast, or cut by the speed, is too short to be heard.
+enum class FinalVowels { kReduced, kWhole };
+
+UnitList MakeUnitList(const Notation& notation, FinalVowels finals = FinalVowels::kReduced);
 
 }  // namespace voicekit

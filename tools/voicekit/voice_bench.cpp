@@ -203,6 +203,12 @@ bool HoldsVowel(const std::string& name) {
     return letters.find_first_of("AEIOU") != std::string::npos;
 }
 
+bool IsReducedVowel(const std::string& name) {
+    const size_t n = name.size();
+    return n >= 3 && name[n - 1] == 'H' &&
+           (name[n - 2] == 'A' || name[n - 2] == 'I' || name[n - 2] == 'U');
+}
+
 std::vector<std::pair<std::string, double>> RelativeLoudness(const std::vector<StoredUnit>& units) {
     std::vector<std::pair<std::string, double>> levels;
     for (const StoredUnit& u : units)
@@ -210,7 +216,7 @@ std::vector<std::pair<std::string, double>> RelativeLoudness(const std::vector<S
     if (levels.empty()) return levels;
     std::vector<double> sorted;
     for (const auto& level : levels) {
-        if (HoldsVowel(level.first)) sorted.push_back(level.second);
+        if (HoldsVowel(level.first) && !IsReducedVowel(level.first)) sorted.push_back(level.second);
     }
     if (sorted.empty()) {
         for (const auto& level : levels)
@@ -256,10 +262,17 @@ std::string LoudnessSection(const std::string& base, const std::vector<StoredUni
     size_t alone = 0;
     double alone_lowest = 0;
     double alone_highest = -INFINITY;
+    size_t reduced = 0;
+    double reduced_lowest = 0;
+    double reduced_highest = -INFINITY;
     std::string table;
     for (size_t i = 0; i < levels.size(); ++i) {
         const auto& [name, db] = levels[i];
-        if (HoldsVowel(name)) {
+        if (IsReducedVowel(name)) {
+            ++reduced;
+            reduced_lowest = std::min(reduced_lowest, db);
+            reduced_highest = std::max(reduced_highest, db);
+        } else if (HoldsVowel(name)) {
             ++voiced;
             if (std::abs(db) > 3) ++outside;
             lowest = std::min(lowest, db);
@@ -275,6 +288,11 @@ std::string LoudnessSection(const std::string& base, const std::vector<StoredUni
     }
     out += "  " + std::to_string(voiced) + " units, from " + Fixed(lowest, 1, true) + " dB to " +
            Fixed(highest, 1, true) + " dB, " + std::to_string(outside) + " beyond 3 dB\n";
+    if (reduced > 0) {
+        out += "  " + std::to_string(reduced) + " reduced final vowels: from " +
+               Fixed(reduced_lowest, 1, true) + " dB to " + Fixed(reduced_highest, 1, true) +
+               " dB\n";
+    }
     if (alone > 0) {
         out += "  " + std::to_string(alone) + " consonants alone, at their carrier's level: from " +
                Fixed(alone_lowest, 1, true) + " dB to " + Fixed(alone_highest, 1, true) + " dB\n";

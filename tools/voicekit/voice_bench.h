@@ -67,8 +67,12 @@ std::vector<int> JoinSteps(const SpokenText& spoken, const std::vector<StoredUni
 // vowel of their carrier.
 bool HoldsVowel(const std::string& name);
 
+// True for a reduced vowel after the stress, alone or with its onset ("$UH", "$TUH", "$DJIH"),
+// which a slow database keeps at the level it had after its carrier's stressed vowel.
+bool IsReducedVowel(const std::string& name);
+
 // Each unit's loudness (root mean square of its sounding frames) in dB against the median of
-// the units that hold a vowel.
+// the units that hold a full vowel.
 std::vector<std::pair<std::string, double>> RelativeLoudness(const std::vector<StoredUnit>& units);
 
 // The whole report as text: joins over `words`, loudness, and the rate of each speed on

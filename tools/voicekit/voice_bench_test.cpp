@@ -55,6 +55,18 @@ TEST(RelativeLoudness, GivesDecibelsAgainstTheMedianUnit) {
         {square("$KA", 80), square("$S", 10), square("$T", 10), square("$NN", 20)});
     EXPECT_NEAR(with_consonants[0].second, 0.0, 1e-9);
     EXPECT_NEAR(with_consonants[1].second, -18.06, 0.01);
+    // Nor do the reduced final vowels.
+    const auto with_reduced = RelativeLoudness(
+        {square("$KA", 80), square("$TUH", 20), square("$DJIH", 20), square("$ZAH", 20)});
+    EXPECT_NEAR(with_reduced[0].second, 0.0, 1e-9);
+    EXPECT_NEAR(with_reduced[1].second, -12.04, 0.01);
+}
+
+TEST(IsReducedVowel, TellsReducedFinalVowelsFromDigraphsThatEndInH) {
+    for (const char* name : {"$UH", "$TUH", "$DJIH", "$NHAH", "$TCHIH", "$AH"})
+        EXPECT_TRUE(IsReducedVowel(name)) << name;
+    for (const char* name : {"$NH", "$LH", "$TCH", "$TU", "$KA", "$H", "$NHA"})
+        EXPECT_FALSE(IsReducedVowel(name)) << name;
 }
 
 TEST(HoldsVowel, TellsSyllablesAndVowelsFromConsonantsAlone) {
