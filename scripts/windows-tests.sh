@@ -5,7 +5,8 @@
 #   2. the core test suites, built as Windows executables, run under Wine (ctest in
 #      build-windows); app_tests plays whole games there, the text-to-speech engine's through
 #      mbrola.dll;
-#   3. korval.exe lists the SAPI 5 voices: Wine's SAPI has no voice, and it says so;
+#   3. korval.exe lists the SAPI 5, SAPI 5.4 and SAPI 4 voices: Wine has none of them (its SAPI 5
+#      lists no voice, the others are not there), and it says so;
 #   4. a whole game: the zip is unpacked into a fresh Wine prefix and installed with its own
 #      instalar.bat, duplora.exe opens its Win32 window on an X display of its own, xdotool types
 #      a whole game into it (the word list holds one word only, so every two cards make a pair),
@@ -99,11 +100,11 @@ echo "Windows test suites under Wine:"
    -R "^($(IFS='|'; echo "${suites[*]}"))\$")
 
 echo "korval.exe voices under Wine:"
-wine build-windows/korval.exe voices 5 54 >"$session/voices.txt" 2>"$session/voices.log" || {
+wine build-windows/korval.exe voices >"$session/voices.txt" 2>"$session/voices.log" || {
   cat "$session/voices.txt" "$session/voices.log"; exit 1; }
 cat "$session/voices.txt"
-if [[ $(grep -c "no voices: the server cannot be reached" "$session/voices.txt") != 2 ]]; then
-  echo "korval voices should find no SAPI 5 voice under Wine"
+if [[ $(grep -c "no voices: the server cannot be reached" "$session/voices.txt") != 3 ]]; then
+  echo "korval voices should find no SAPI voice under Wine"
   exit 1
 fi
 

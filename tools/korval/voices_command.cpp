@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <objbase.h>
 
+#include "servers/win32/com_sapi4_engine.h"
 #include "servers/win32/com_sapi5_engine.h"
 #else
 #include "servers/espeak_engine.h"
@@ -19,15 +20,18 @@ namespace korval {
 namespace {
 
 #ifdef _WIN32
-// The voices of the SAPI 5 and SAPI 5.4 libraries; no SAPI 4 engine is reached yet.
+// The voices of the SAPI 5 and SAPI 5.4 libraries, and the SAPI 4 engines' modes for the other
+// types.
 std::vector<std::string> VoicesOf(int type) {
-    if (type != 5 && type != 54) return {};
+    if (type == 3) return {};
     const HRESULT com = CoInitialize(nullptr);
     std::vector<std::string> voices;
-    {
+    if (type == 5 || type == 54) {
         servers::win32::ComSapi5Engine engine(type == 5 ? servers::win32::kSapi5
                                                         : servers::win32::kSapi54);
         if (engine.Create()) voices = engine.VoiceNames();
+    } else {
+        voices = servers::win32::ComSapi4Engine().ModeNames();
     }
     if (SUCCEEDED(com)) CoUninitialize();
     return voices;

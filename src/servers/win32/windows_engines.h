@@ -1,9 +1,9 @@
-// The engines a Windows player has: the SAPI 5 library's voices for type 5 and the SAPI 5.4
-// library's for type 54. No SAPI 4 engine is reached yet: those types speak with the built-in
-// voice.
+// The engines a Windows player has: the SAPI 5 library's voices for type 5, the SAPI 5.4
+// library's for type 54, and the SAPI 4 engines for every other type but 3.
 #pragma once
 
 #include "servers/engine_set.h"
+#include "servers/win32/com_sapi4_engine.h"
 #include "servers/win32/com_sapi5_engine.h"
 
 namespace servers::win32 {
@@ -17,7 +17,7 @@ class WindowsEngines : public EngineSet {
   private:
     ComSapi5Engine sapi5_{kSapi5};
     ComSapi5Engine sapi54_{kSapi54};
-    AbsentSapi4Engine sapi4_;
+    ComSapi4Engine sapi4_;
 };
 
 }  // namespace servers::win32
