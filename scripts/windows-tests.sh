@@ -7,17 +7,19 @@
 #      mbrola.dll;
 #   3. korval.exe lists the SAPI 5, SAPI 5.4 and SAPI 4 voices: Wine has none of them (its SAPI 5
 #      lists no voice, the others are not there), and it says so;
-#   4. a whole game: the zip is unpacked into a fresh Wine prefix and installed with its own
-#      instalar.bat, duplora.exe opens its Win32 window on an X display of its own, xdotool types
-#      a whole game into it (the word list holds one word only, so every two cards make a pair),
-#      and the game must end by itself with exit code 0. KORVAL.INI asks for a SAPI 5 server,
-#      which cannot start here (Wine's SAPI lists no voice): the built-in voice must speak
-#      instead, into the null sink of a private PulseAudio server, whose recording must hold at
-#      least a second of sound.
+#   4. the zip is unpacked into a fresh Wine prefix and installed with its own instalar.bat; its
+#      korval.exe has the text-to-speech engine speak a line into a wave file through the
+#      mbrola.dll beside it (16 000 Hz, at least half a second; without the DLL it cannot start);
+#   5. a whole game from the installed zip: duplora.exe opens its Win32 window on an X display of
+#      its own, xdotool types a whole game into it (the word list holds one word only, so every
+#      two cards make a pair), and the game must end by itself with exit code 0. KORVAL.INI asks
+#      for a SAPI 5 server, which cannot start here (Wine's SAPI lists no voice): the built-in
+#      voice must speak instead, into the null sink of a private PulseAudio server, whose
+#      recording must hold at least a second of sound.
 #
 #   bash scripts/windows-tests.sh           every Windows suite
 #   bash scripts/windows-tests.sh --lean    the suites of the layers Windows changes (platform,
-#                                           console, servers, game, app) and steps 3 and 4, as
+#                                           console, servers, game, app) and steps 3 to 5, as
 #                                           the test command runs it: the speech, wave and
 #                                           diphone suites cost minutes under Wine and run the
 #                                           same portable code as on Linux
@@ -108,18 +110,29 @@ if [[ $(grep -c "no voices: the server cannot be reached" "$session/voices.txt")
   exit 1
 fi
 
-echo "A whole game in the Win32 window under Wine:"
+echo "The players' zip installed under Wine:"
 drive_c="$WINEPREFIX/drive_c"
 cmake -E chdir "$drive_c" cmake -E tar xf "$root/out/duplora-windows.zip"
 wine cmd /c 'C:\Duplora\instalar.bat' /s >"$session/instalar.log" 2>&1 || {
   cat "$session/instalar.log"; exit 1; }
 cmp "$root/build/drive/tarvel/som/difones/DUPLORA.DIF" "$drive_c/tarvel/som/difones/DUPLORA.DIF"
-test -f "$drive_c/Duplora/mbrola.dll"
+(cd "$drive_c/Duplora" &&
+ wine korval.exe tts say --wav 'C:\fala.wav' "Bom dia, vamos jogar." >"$session/tts.log" 2>&1) || {
+  grep -v '^ALSA' "$session/tts.log"; exit 1; }
+# The header's rate (bytes 24-27) and the data's length (bytes 40-43), little-endian.
+rate=$(od -An -tu4 -j24 -N4 "$drive_c/fala.wav" | tr -d ' ')
+data=$(od -An -tu4 -j40 -N4 "$drive_c/fala.wav" | tr -d ' ')
+if [[ "$rate" != 16000 ]] || ((data < 16000)); then
+  echo "the text-to-speech engine's wave file is not what it should be: $rate Hz, $data bytes"
+  exit 1
+fi
+echo "korval tts say through mbrola.dll: $data bytes at $rate Hz."
 test -f "$drive_c/windows/KORVAL.INI"
 printf 'gato\r\n%.0s' $(seq 12) >"$drive_c/tarvel/duplora.mem"
 sed -i -e 's/^SAPI=N\r$/SAPI=S\r/' -e 's/^TIPOSAPI=.*\r$/TIPOSAPI=5\r/' \
   "$drive_c/windows/KORVAL.INI"
 
+echo "A whole game in the Win32 window under Wine:"
 parec -d silent.monitor --format=u8 --channels=1 --rate=11025 --raw >"$session/sound.raw" &
 recorder_pid=$!
 (cd "$drive_c/Duplora" && wine duplora.exe >"$session/duplora.log" 2>&1
