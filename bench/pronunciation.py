@@ -29,7 +29,10 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Phones of our notation, longest first, for cutting a phone string.
-OUR_PHONES = ["tch", "dj", "nh", "lh", "rr", "a^", "a~", "e^", "e~", "o^", "o~", "i~", "u~"]
+OUR_PHONES = ["tch", "dj", "nh", "lh", "rr", "a^", "a~", "e^", "e~", "o^", "o~", "i~", "u~",
+              "uh", "ih", "ah"]
+# The reduced final vowels are the vowels espeak-ng writes U, y and & there.
+REDUCED_AS = {"uh": "u", "ih": "i", "ah": "a^"}
 NUCLEI = {"a", "a^", "a~", "e", "e^", "e~", "i", "i~", "o", "o^", "o~", "u", "u~"}
 
 # espeak-ng's pt-br mnemonics as they appear in `espeak-ng -x` output, longest first. The marks
@@ -167,7 +170,7 @@ def ours_to_phones(phonetic):
             p = low[0]
         if text[i] in "AEIOU" and stressed is None:
             stressed = len(phones)
-        phones.append(p)
+        phones.append(REDUCED_AS.get(p, p))
         i += len(p)
     if stressed is None and sum(p in NUCLEI for p in phones) == 1:
         stressed = next(i for i, p in enumerate(phones) if p in NUCLEI)
