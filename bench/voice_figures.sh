@@ -68,6 +68,12 @@ awk '
         if (!seen || high > highest) highest = high
         seen = 1
     }
+    /^  [0-9]+ reduced final vowels/ {
+        reduced += $1; rlow = $6 + 0; rhigh = $9 + 0
+        if (!rseen || rlow < rlowest) rlowest = rlow
+        if (!rseen || rhigh > rhighest) rhighest = rhigh
+        rseen = 1
+    }
     /^  [0-9]+ consonants alone/ {
         alone += $1; alow = $9 + 0; ahigh = $12 + 0
         if (!aseen || alow < alowest) alowest = alow
@@ -77,6 +83,7 @@ awk '
     END {
         printf "joins:         largest step %d of 255, %d of %d joins (%.2f %%) above the click threshold %s (%d words and the paragraph, speeds 1 to 5)\n", largest, clicks, joins, joins ? 100 * clicks / joins : 0, threshold, words
         printf "loudness:      %d units of%s, from %+.1f dB to %+.1f dB of their database'"'"'s median, %d beyond 3 dB (target within 3 dB)\n", units, bases, lowest, highest, beyond
+        if (rseen) printf "               %d reduced final vowels at their carrier'"'"'s level, from %+.1f dB to %+.1f dB\n", reduced, rlowest, rhighest
         if (aseen) printf "               %d consonants alone at their carrier'"'"'s level, from %+.1f dB to %+.1f dB\n", alone, alowest, ahighest
     }' "$tmp/report"
 

@@ -101,8 +101,19 @@ void NormaliseLoudness(std::vector<float>& signal, const LoudnessTarget& target)
 
 std::vector<uint8_t> ToUnsigned8(std::span<const float> signal) {
     std::vector<uint8_t> out(signal.size());
+    // Rounded to 8 bits, the quiet tail of a vowel or a soft consonant turns into a buzz of
+    // one step or into silence; the difference of two uniform numbers spreads that error into
+    // a faint, even hiss. A fixed seed keeps every build's bytes the same.
+    uint32_t seed = 12345;
+    const auto uniform = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
     for (size_t i = 0; i < signal.size(); ++i) {
-        const float value = std::round(128.0f + std::clamp(signal[i], -1.0f, 1.0f) * 127.0f);
+        const float dither = signal[i] == 0.0f ? 0.0f : uniform() - uniform();
+        const float value =
+            std::clamp(std::round(128.0f + std::clamp(signal[i], -1.0f, 1.0f) * 127.0f + dither),
+                       0.0f, 255.0f);
         out[i] = static_cast<uint8_t>(value);
     }
     return out;

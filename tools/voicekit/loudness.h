@@ -42,7 +42,9 @@ void LimitPeaks(std::vector<float>& signal, float limit, size_t reach);
 // `most_limiting`. A silent signal stays as it is.
 void NormaliseLoudness(std::vector<float>& signal, const LoudnessTarget& target = {});
 
-// Samples in [-1, 1] as 8-bit unsigned PCM around 128; louder samples are clipped.
+// Samples in [-1, 1] as 8-bit unsigned PCM around 128, with a triangular dither of one step
+// (the same every time) that keeps sounds quieter than a step; digital silence stays 128,
+// louder samples are clipped.
 std::vector<uint8_t> ToUnsigned8(std::span<const float> signal);
 
 }  // namespace voicekit

@@ -117,10 +117,35 @@ TEST(LimitPeaks, OnlyTheNeighbourhoodOfAPeakIsTouched) {
         EXPECT_FLOAT_EQ(signal[i], original[i]) << i;
 }
 
-TEST(ToUnsigned8, MapsAroundTheMiddleAndClips) {
-    const std::vector<float> in = {0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 3.0f, -3.0f};
-    const std::vector<uint8_t> expected = {128, 255, 1, 192, 65, 255, 1};
-    EXPECT_EQ(ToUnsigned8(in), expected);
+TEST(ToUnsigned8, MapsAroundTheMiddleWithinTheDitherAndClips) {
+    const std::vector<float> in = {0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 3.0f, -3.0f, 0.0f};
+    const std::vector<int> rounded = {128, 255, 1, 192, 65, 255, 1, 128};
+    const std::vector<uint8_t> out = ToUnsigned8(in);
+    ASSERT_EQ(out.size(), in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        EXPECT_LE(std::abs(out[i] - rounded[i]), 1) << i;
+    // Digital silence stays silence: units start and end on it.
+    EXPECT_EQ(out.front(), 128);
+    EXPECT_EQ(out.back(), 128);
+    // The same sound always gives the same bytes, so builds are reproducible.
+    EXPECT_EQ(ToUnsigned8(in), out);
+}
+
+// A sound quieter than one step of 8 bits (the tail of a vowel, a soft f) vanishes or turns
+// into a square wave when rounded; with the dither its average still follows it.
+TEST(ToUnsigned8, KeepsASoundQuieterThanOneStepOnAverage) {
+    constexpr float kStep = 1.0f / 127.0f;
+    std::vector<float> in(44100);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.4f * kStep * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * i / 11025.0));
+    const std::vector<uint8_t> out = ToUnsigned8(in);
+    double projection = 0;
+    double energy = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        projection += (out[i] - 128.0) * in[i] / kStep;
+        energy += (in[i] / kStep) * (in[i] / kStep);
+    }
+    EXPECT_NEAR(projection / energy, 1.0, 0.15) << "the quiet sine is kept at its level";
 }
 
 }  // namespace
