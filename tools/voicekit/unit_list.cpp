@@ -85,26 +85,9 @@ UnitList MakeUnitList(const Notation& notation, FinalVowels finals) {
     UnitList list;
     // `before` and `after` are carrier phonemes around the unit, each one sounding phoneme.
     const auto add = [&](const std::string& letters, UnitKind kind, const std::string& before,
-                         const std::string& after, const std::string& stress) {
-        const std::string name = UnitName(letters);
-        if (kind == UnitKind::kReduced && finals == FinalVowels::kWhole) {
-            // Named as the reduced unit, recorded as the full one.
-            const std::string onset = letters.substr(0, letters.size() - 2);
-            const std::string full = onset + FullVowelOf(letters.substr(letters.size() - 2));
-            std::string phonemes;
-            if (onset.empty()) {
-                phonemes = "'" + *notation.PhonemesOf(full);
-                list.units.push_back({name, letters, UnitKind::kVowel,
-                                      std::string(kPause) + phonemes + kPause, 0u, 0u});
-            } else {
-                phonemes = *notation.PhonemesOf(onset) + "'" +
-                           *notation.PhonemesOf(full.substr(onset.size()));
-                list.units.push_back({name, letters, UnitKind::kSyllable,
-                                      kPause + std::string(kNeutralVowel) + phonemes + kPause, 1u,
-                                      0u});
-            }
-            return;
-        }
+                         const std::string& after, const std::string& stress,
+                         const std::string& named = "") {
+        const std::string name = named.empty() ? UnitName(letters) : named;
         if (name.size() > kMostUnitNameBytes) {
             list.too_long.push_back(name);
             return;
@@ -121,10 +104,22 @@ UnitList MakeUnitList(const Notation& notation, FinalVowels finals) {
         list.units.push_back({name, letters, kind, kPause + before + phonemes + after + kPause,
                               before.empty() ? 0u : 1u, after.empty() ? 0u : 1u});
     };
+    // A reduced vowel, alone or after `onset`; a whole database records the full syllable
+    // under the reduced unit's name.
+    const auto add_reduced = [&](const std::string& onset, const std::string& vowel) {
+        const std::string name = UnitName(onset + vowel);
+        if (finals == FinalVowels::kReduced) {
+            add(onset + vowel, UnitKind::kReduced, kBeforeReduced, "", "", name);
+        } else if (onset.empty()) {
+            add(FullVowelOf(vowel), UnitKind::kVowel, "", "", "'", name);
+        } else {
+            add(onset + FullVowelOf(vowel), UnitKind::kSyllable, kNeutralVowel, "", "", name);
+        }
+    };
     for (const NotationEntry& e : notation.entries) {
         if (IsReducedForm(e.letters)) {
             reduced.push_back(e.letters);
-            add(e.letters, UnitKind::kReduced, kBeforeReduced, "", "");
+            add_reduced("", e.letters);
         } else if (IsVowelForm(e.letters)) {
             vowels.push_back(e.letters);
             add(e.letters, UnitKind::kVowel, "", "", "'");
@@ -141,7 +136,7 @@ UnitList MakeUnitList(const Notation& notation, FinalVowels finals) {
         for (const std::string& vowel : vowels)
             add(onset + vowel, UnitKind::kSyllable, kNeutralVowel, "", "");
         for (const std::string& vowel : reduced)
-            add(onset + vowel, UnitKind::kReduced, kBeforeReduced, "", "");
+            add_reduced(onset, vowel);
     }
     if (vowels.empty() || consonants.empty()) {
         list.error = "the notation names no vowel or no consonant";
