@@ -37,9 +37,7 @@ TEST(ServerSpeechTest, EspeakSpeaksTheGameAndAKeyCutsItsLine) {
     // The instructions are asked for; 700 ms into them a 2 answers the board menu.
     run.Script().Type("s").AfterMs(700).Call([&] {
         key_us = vb.NowUs();
-        for (const platform::Message& message : platform::virt::KeyPressMessages('2', 0))
-            vb.Host().Post(message);
-        for (const platform::Message& message : platform::virt::KeyReleaseMessages('2', 0))
+        for (const platform::Message& message : platform::virt::KeyStrokeMessages('2', 0))
             vb.Host().Post(message);
     });
     run.Script().Key(platform::vk::kEscape).Key(platform::vk::kEscape);
@@ -95,9 +93,7 @@ TEST(ServerSpeechTest, AFrozenDaemonLeavesTheGameToTheBuiltInVoice) {
     run.Script().Type("s").AfterMs(700).Call([&] {
         before_freeze = messages();
         daemon.Freeze();
-        for (const platform::Message& message : platform::virt::KeyPressMessages('2', 0))
-            vb.Host().Post(message);
-        for (const platform::Message& message : platform::virt::KeyReleaseMessages('2', 0))
+        for (const platform::Message& message : platform::virt::KeyStrokeMessages('2', 0))
             vb.Host().Post(message);
     });
     run.Script().Key(platform::vk::kEscape).Key(platform::vk::kEscape);

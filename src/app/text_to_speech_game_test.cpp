@@ -30,6 +30,21 @@ const std::vector<std::string> kWords = {
     "pente", "chave",   "sabão",  "fogão",        "janela",           "cão"};
 
 // KORVAL.INI of the run's drive with speech handed to the server of type 3.
+// The texts with letters that the game spoke, each checked to have gone to no unit of the
+// built-in voice.
+size_t CountTextsAwayFromTheBuiltInVoice(const ProgramRun& run) {
+    size_t texts = 0;
+    for (const Heard& heard : run.Record()) {
+        if (!heard.isText) continue;
+        EXPECT_TRUE(heard.units.empty()) << heard.name;
+        if (std::any_of(heard.name.begin(), heard.name.end(),
+                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+            ++texts;
+        }
+    }
+    return texts;
+}
+
 void ChooseTextToSpeech(const ProgramRun& run) {
     run.SetIniKey("SAPI", "S");
     run.SetIniKey("TIPOSAPI", "3");
@@ -70,15 +85,7 @@ TEST(TextToSpeechGameTest, WholeGameSpokenByTheEngineAndCutByKeys) {
 
     // No text went to the built-in voice, and the engine made sound for every text with
     // letters: at least one block of its format each.
-    size_t texts = 0;
-    for (const Heard& heard : run.Record()) {
-        if (!heard.isText) continue;
-        EXPECT_TRUE(heard.units.empty()) << heard.name;
-        if (std::any_of(heard.name.begin(), heard.name.end(),
-                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
-            ++texts;
-        }
-    }
+    const size_t texts = CountTextsAwayFromTheBuiltInVoice(run);
     const auto& blocks = run.Backend().WaveOut().Blocks();
     const auto engine_blocks = std::count_if(blocks.begin(), blocks.end(), IsEngineBlock);
     EXPECT_GT(texts, 20u);
@@ -131,15 +138,7 @@ TEST(TextToSpeechGameTest, AnInstalledMbrolaProgramSpeaksTheWholeGame) {
     ASSERT_FALSE(result.stalled) << result.why;
     EXPECT_EQ(result.exitCode, 0);
 
-    size_t texts = 0;
-    for (const Heard& heard : run.Record()) {
-        if (!heard.isText) continue;
-        EXPECT_TRUE(heard.units.empty()) << heard.name;
-        if (std::any_of(heard.name.begin(), heard.name.end(),
-                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
-            ++texts;
-        }
-    }
+    const size_t texts = CountTextsAwayFromTheBuiltInVoice(run);
     EXPECT_GT(texts, 20u);
     // Each text was one run of the program on the registered database, errors ignored (-e).
     std::ifstream runs(log);

@@ -241,9 +241,7 @@ TEST(WholeProgramTest, KeyDuringTheInstructionsSilencesThemAndAnswersTheMenu) {
     bool menu_written = false;
     run.Script().Type("s").AfterSoundMs(1500).Call([&] {
         key_us = vb.NowUs();
-        for (const platform::Message& message : platform::virt::KeyPressMessages('2', 0))
-            vb.Host().Post(message);
-        for (const platform::Message& message : platform::virt::KeyReleaseMessages('2', 0))
+        for (const platform::Message& message : platform::virt::KeyStrokeMessages('2', 0))
             vb.Host().Post(message);
     });
     // The silenced lines are still written: the menu stands on the screen when the 2 is echoed.

@@ -76,6 +76,12 @@ std::vector<Message> KeyReleaseMessages(uint32_t virtual_key, uint8_t mods) {
     return out;
 }
 
+std::vector<Message> KeyStrokeMessages(uint32_t virtual_key, uint8_t mods) {
+    std::vector<Message> out = KeyPressMessages(virtual_key, mods);
+    AppendKeyUp(virtual_key, mods, out);
+    return out;
+}
+
 // ---- Script ----
 
 ScriptBuilder& ScriptBuilder::WhenIdle() {
@@ -116,10 +122,7 @@ ScriptBuilder& ScriptBuilder::AddMessages(std::vector<Message> messages) {
 }
 
 ScriptBuilder& ScriptBuilder::Key(uint32_t virtual_key, uint8_t mods) {
-    std::vector<Message> all = KeyPressMessages(virtual_key, mods);
-    for (const Message& m : KeyReleaseMessages(virtual_key, mods))
-        all.push_back(m);
-    return AddMessages(std::move(all));
+    return AddMessages(KeyStrokeMessages(virtual_key, mods));
 }
 
 ScriptBuilder& ScriptBuilder::Down(uint32_t virtual_key, uint8_t mods) {

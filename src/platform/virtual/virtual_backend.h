@@ -128,6 +128,8 @@ struct ScriptStep {
 // The messages a keyboard gives for one key press (down with its Char) or release.
 std::vector<Message> KeyPressMessages(uint32_t virtual_key, uint8_t mods);
 std::vector<Message> KeyReleaseMessages(uint32_t virtual_key, uint8_t mods);
+// A whole key stroke: the press, then the release.
+std::vector<Message> KeyStrokeMessages(uint32_t virtual_key, uint8_t mods);
 
 class VirtualHost : public Host {
   public:
