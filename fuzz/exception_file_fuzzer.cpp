@@ -1,5 +1,6 @@
 // portug.exc: any bytes as the exception file, loaded after the voice's own rules. The table
 // is sorted, at most 15 000 entries long, and every word in it is found again by bisection.
+// The rules are loaded once: loading exceptions leaves them as they are.
 #include <fstream>
 #include <sstream>
 
@@ -22,30 +23,42 @@ std::string ShippedRules() {
     return bytes.str();
 }
 
+// The first words translated: enough for the replacements to meet the rules.
+constexpr size_t kTranslatedWords = 16;
+
+diphone::RuleTables& Tables() {
+    static diphone::RuleTables* const tables = [] {
+        auto* loaded = new diphone::RuleTables;
+        const std::string rules = fuzz::Drive().Write("regras.rgr", ShippedRules());
+        fuzz::Check(loaded->LoadTranslatorRules(rules), "rules load");
+        return loaded;
+    }();
+    return *tables;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Drive().Write("regras.rgr", ShippedRules());
+    Tables();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file = fuzz::Drive().Write("portug.exc", fuzz::Text(data, size));
-    diphone::RuleTables tables;
-    fuzz::Check(tables.LoadTranslatorRules(fuzz::Drive().Path() + "/regras.rgr"), "rules load");
+    diphone::RuleTables& tables = Tables();
     fuzz::Check(tables.LoadTranslatorExceptions(file), "an exception file that exists loads");
     const std::vector<diphone::Exception>& entries = tables.Exceptions();
     fuzz::Check(entries.size() <= static_cast<size_t>(diphone::kMaxExceptions),
                 "at most 15 000 entries");
     for (size_t i = 1; i < entries.size(); ++i)
         fuzz::Check(!WordLess(entries[i].word, entries[i - 1].word), "entries are sorted");
-    // The first words: each is found, and translating it goes through its replacement.
+    // The first words are each found, and the first few translated through their replacements.
     std::string text;
     for (size_t i = 0; i < entries.size() && i < 64; ++i) {
         fuzz::Check(tables.FindException(entries[i].word) != nullptr, "every word is found");
-        text += entries[i].word + ' ';
+        if (i < kTranslatedWords) text += entries[i].word + ' ';
     }
-    fuzz::Check(diphone::TranslateText(tables, text.substr(0, 999)).size() < 100'000,
+    fuzz::Check(diphone::TranslateText(tables, text.substr(0, 255)).size() < 100'000,
                 "the translation stays bounded");
     return 0;
 }

@@ -11,8 +11,8 @@
 namespace {
 
 // The renderer makes every millisecond asked for; a longer text is read but not rendered, so
-// that each input takes a bounded time.
-constexpr double kMostRenderedMs = 20'000;
+// that each input takes a short time (a few seconds of sound take every path a minute takes).
+constexpr double kMostRenderedMs = 5'000;
 
 }  // namespace
 
@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static const std::shared_ptr<const mbrola::DiphoneVoice> voice =
         mbrola::testing::MakeToyVoice();
-    for (const bool no_error : {false, true}) {
+    {
+        // Odd and even lengths render with and without stopping at an error: one rendering an
+        // input, not two.
         mbrola::RenderSettings settings;
-        settings.noError = no_error;
+        settings.noError = size % 2 == 1;
         mbrola::DiphoneRenderer renderer(voice, settings);
         std::vector<int16_t> samples(4096);
         // Pieces of 7 bytes, so lines arrive split as they may through a pipe.

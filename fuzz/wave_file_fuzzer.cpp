@@ -2,31 +2,69 @@
 // player playing a file (the game's sounds, characters and number words), the wave player
 // playing an image held in memory, and the synthesizer copying a character's recording into
 // its output buffer.
+#include <memory>
+
 #include "fuzz_support.h"
+
+namespace {
+
+// One program with its voice started plays many inputs, as the text harness's does: building a
+// program and starting its speech for each input cost far more than playing the sound. A fresh
+// one now and then keeps its virtual clock and its record of sound small.
+constexpr int kInputsPerProgram = 500;
+// As long as a run may take on the virtual clock (the backend's own limit).
+constexpr uint64_t kMostRunMs = 4ull * 3600 * 1000;
+
+std::unique_ptr<fuzz::VirtualProgram> program;
+int inputs = 0;
+
+fuzz::VirtualProgram& Program() {
+    if (program && inputs++ < kInputsPerProgram) return *program;
+    program.reset();
+    program = std::make_unique<fuzz::VirtualProgram>(fuzz::Drive().Path());
+    inputs = 0;
+    fuzz::VirtualProgram& run = *program;
+    const platform::virt::RunResult result =
+        run.backend.Run([&] { run.program.speech.StartSpeech(0, ""); }, false);
+    if (result.stalled || result.exitCode != -1) fuzz::Fail("the small voice does not start");
+    return run;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::WriteSmallVoice(fuzz::Drive(), fuzz::Rules::kFew);
+    // "x" (code 120) has no recording of the small voice's own; the file is there from the start
+    // and only its bytes change, so its folder stays as it was.
+    fuzz::Drive().Write("tarvel/som/letras/_120.wav", "");
+    fuzz::AgeFolders(fuzz::Drive());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // "x" (code 120) has no recording of the small voice's own.
     fuzz::Drive().Write("tarvel/som/letras/_120.wav", fuzz::Text(data, size));
-    fuzz::VirtualProgram run(fuzz::Drive().Path());
-    app::Program& program = run.program;
+    fuzz::VirtualProgram& run = Program();
+    app::Program& game = run.program;
+    run.backend.SetTimeLimitMs(run.backend.NowMs() + kMostRunMs);
     const platform::virt::RunResult result = run.backend.Run(
         [&] {
-            program.speech.StartSpeech(0, "");
-            program.player.PlayWaveFile("C:\\tarvel\\som\\letras\\_120.wav");
-            program.player.PlayWaveImage(data, size);
-            while (program.player.IsPlaying())
-                program.console.WaitMessage();
-            program.voice.SpeakPhonetic("[ /_x][ka]", false);
+            game.player.PlayWaveFile("C:\\tarvel\\som\\letras\\_120.wav");
+            game.player.PlayWaveImage(data, size);
+            while (game.player.IsPlaying())
+                game.console.WaitMessage();
+            game.voice.SpeakPhonetic("[ /_x][ka]", false);
         },
         false);
     // A sound may ask for a rate of a few samples a second and play for hours of the virtual
-    // clock; only a run that stops with nothing due is a fault.
-    if (result.stalled && result.why.find("time limit") == std::string::npos)
-        fuzz::Fail("playing did not end: " + result.why);
+    // clock; only a run that stops with nothing due is a fault. A run cut by the clock leaves a
+    // sound playing: the next input gets a fresh program.
+    if (result.stalled) {
+        if (result.why.find("time limit") == std::string::npos)
+            fuzz::Fail("playing did not end: " + result.why);
+        program.reset();
+        return 0;
+    }
+    fuzz::Check(result.exitCode == -1, "playing a sound never ends the program");
+    run.backend.WaveOut().ClearRecord();
     return 0;
 }

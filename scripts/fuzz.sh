@@ -43,7 +43,11 @@ nice -n 19 cmake --build build-fuzz -j2 "${targets[@]}" >&2
 
 # The harnesses' own drive folders are written for every input: memory is faster than a disk.
 if [[ -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# A small quarantine (freed memory is held back 16 MB, not 256 MB, before it is used again) and
+# shorter allocation stacks: a harness that builds the whole program for each input otherwise
+# spends most of its time mapping and clearing fresh memory. A use after free is still caught
+# while the freed block is among the last 16 MB freed, which is all of one input's memory.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=16:malloc_context_size=10
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 printf '%-16s %12s %9s %9s\n' harness executions coverage findings
