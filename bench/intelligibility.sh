@@ -10,7 +10,10 @@
 #
 #   SPEEDS="1 3"        the speeds measured (default 1 2 3 4 5)
 #   LISTS="harness"     the lists: "harness" (the harness's own), "ours" (bench/intelligibility/:
-#                       the game's card words and everyday sentences), or both (the default)
+#                       the game's card words and everyday sentences), "more" (141 more everyday
+#                       nouns, none a card word nor in the harness's list, and 30 more sentences:
+#                       a larger list, so smaller differences stand out of the recogniser's
+#                       noise), or several (default: all three)
 #   INTELLIGIBILITY=DIR the harness (default: shared/tools/intelligibility one or two folders up)
 #   KEEP=DIR            keep the recordings and reports there (report.md per list)
 #   VOICE=DIR           measure the voice of another build folder as it is, without building
@@ -27,7 +30,7 @@ if [ -z "$harness" ]; then
     done
 fi
 speeds=${SPEEDS:-1 2 3 4 5}
-lists=${LISTS:-harness ours}
+lists=${LISTS:-harness ours more}
 
 for p in pocketsphinx_continuous sox espeak-ng python3; do
     command -v "$p" >/dev/null ||
@@ -85,6 +88,8 @@ for list in $lists; do
         harness) unset SENTENCES WORDS ;;
         ours) export SENTENCES=$root/bench/intelligibility/sentences.txt
               export WORDS=$root/bench/intelligibility/nouns.txt ;;
+        more) export SENTENCES=$root/bench/intelligibility/more-sentences.txt
+              export WORDS=$root/bench/intelligibility/more-nouns.txt ;;
         *) echo "intelligibility: no list named $list" >&2; exit 2 ;;
     esac
     out=$work/$list
