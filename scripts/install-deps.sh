@@ -17,7 +17,8 @@ if [[ "${1:-}" == "--windows" ]]; then
   packages+=("${windows[@]}")
 fi
 if [[ "${1:-}" == "--windows-tests" ]]; then
-  packages+=("${windows[@]}" wine wine64 xvfb xdotool pulseaudio)
+  packages+=("${windows[@]}" wine wine64 xvfb xdotool pulseaudio x11-apps imagemagick
+             fonts-dejavu-core)
 fi
 # scripts/fuzz.sh: clang with libFuzzer and the sanitizers' run-time, llvm-symbolizer.
 if [[ "${1:-}" == "--fuzz" ]]; then

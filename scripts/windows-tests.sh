@@ -12,10 +12,14 @@
 #      mbrola.dll beside it (16 000 Hz, at least half a second; without the DLL it cannot start);
 #   5. a whole game from the installed zip: duplora.exe opens its Win32 window on an X display of
 #      its own, xdotool types a whole game into it (the word list holds one word only, so every
-#      two cards make a pair), and the game must end by itself with exit code 0. KORVAL.INI asks
-#      for a SAPI 5 server, which cannot start here (Wine's SAPI lists no voice): the built-in
-#      voice must speak instead, into the null sink of a private PulseAudio server, whose
-#      recording must hold at least a second of sound.
+#      two cards make a pair), and the game must end by itself with exit code 0. Twice on the
+#      way (the first prompt, and the board under review after a few keys) the window is read
+#      back: a screenshot, kept in out/windows-tests/, is cut into the 80 x 25 character cells,
+#      and the cells that hold ink must be those of the non-blank characters the game has
+#      written by then (a blank, shifted or garbled window fails). KORVAL.INI asks for a SAPI 5
+#      server, which cannot start here (Wine's SAPI lists no voice): the built-in voice must
+#      speak instead, into the null sink of a private PulseAudio server, whose recording must
+#      hold at least a second of sound.
 #
 #   bash scripts/windows-tests.sh           every Windows suite
 #   bash scripts/windows-tests.sh --lean    the suites of the layers Windows changes (platform,
@@ -25,13 +29,14 @@
 #                                           same portable code as on Linux
 #
 # Everything runs in a scratch folder (Wine prefix, X display, PulseAudio) that is stopped and
-# removed at the end. Without Wine or mingw-w64 the tests are skipped with a line saying so.
+# removed at the end; the screenshots stay in out/windows-tests/. Without Wine or mingw-w64 the
+# tests are skipped with a line saying so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 missing=()
-for tool in wine x86_64-w64-mingw32-g++-posix Xvfb xdotool pulseaudio parec; do
+for tool in wine x86_64-w64-mingw32-g++-posix Xvfb xdotool pulseaudio parec xwd convert; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]})); then
@@ -71,6 +76,59 @@ wait_for() {
     sleep 0.1
   done
   return 1
+}
+
+# The game's window read back: a screenshot into the file `shot`, then the 80 x 25 screen as 25
+# lines of one character a cell, "#" where the cell holds ink and "." where it is blank. The
+# client area is exactly the text, so the cell size follows from the window's size.
+read_screen() {
+  local window=$1 shot=$2 width height
+  # xwd: ImageMagick's import was seen here to hang for good, holding the X server.
+  timeout 10 xwd -silent -id "$window" -out "$session/screen.xwd" 2>/dev/null || return 1
+  convert "$session/screen.xwd" "$shot" || return 1
+  read -r width height < <(identify -format '%w %h' "$shot")
+  if ((width % 80 || height % 25)); then
+    echo "the window's client area, $width x $height, is not 80 x 25 whole cells" >&2
+    return 1
+  fi
+  # Averaged over each cell, the lit pixels' share; more than 1% is ink (a "." lights about 3%,
+  # a blank cell none, whatever the font's size). The header may carry the window's name as a
+  # comment line.
+  convert "$shot" -colorspace Gray -threshold 50% -scale '80x25!' -depth 16 -compress none pgm:- |
+    awk '/^#/ { next }
+         { for (i = 1; i <= NF; ++i) if (++n > 4) {
+             printf "%s", ($i * 100 > 65535 ? "#" : ".")
+             if ((n - 4) % 80 == 0) print ""
+           } }'
+}
+
+# The screen as read_screen gives it for the lines on standard input (UTF-8, the top row first),
+# as a pattern: the cell of the write position, at the start of the row after the last line,
+# matches either way ("?"), as the caret blinks there.
+expected_screen() {
+  iconv -f UTF-8 -t CP1252 | LC_ALL=C awk '
+    { line = ""
+      for (i = 1; i <= 80; ++i) { c = substr($0, i, 1); line = line (c == "" || c == " " ? "." : "#") }
+      row[n++] = line }
+    END { blank = sprintf("%80s", ""); gsub(/ /, ".", blank)
+          for (r = 0; r < 25; ++r) print (r < n ? row[r] : r == n ? "?" substr(blank, 2) : blank) }'
+}
+
+# Waits up to a minute for the window to show the lines on standard input; the last screenshot
+# stays in out/windows-tests/<name>.png, and what it was read as in <name>.txt.
+wait_for_screen() {
+  local name=$1 window=$2 expected seen=""
+  expected=$(expected_screen)
+  local deadline=$((SECONDS + 60))
+  until seen=$(read_screen "$window" "$shots/$name.png") && [[ "$seen" == $expected ]]; do
+    if ((SECONDS >= deadline)); then
+      printf '%s\n' "$seen" >"$shots/$name.txt"
+      printf 'the window does not show what the game wrote (%s):\nexpected\n%s\nseen\n%s\n' \
+        "$shots/$name.png" "$expected" "$seen"
+      return 1
+    fi
+  done
+  printf '%s\n' "$seen" >"$shots/$name.txt"
 }
 
 # An X server on the first free display.
@@ -129,10 +187,16 @@ fi
 echo "korval tts say through mbrola.dll: $data bytes at $rate Hz."
 test -f "$drive_c/windows/KORVAL.INI"
 printf 'gato\r\n%.0s' $(seq 12) >"$drive_c/tarvel/duplora.mem"
+# Characters of 10 x 20 pixels: the window (800 x 500) lies wholly on the screen to be read back,
+# where the size that grows with the screen makes it a little wider than the screen.
 sed -i -e 's/^SAPI=N\r$/SAPI=S\r/' -e 's/^TIPOSAPI=.*\r$/TIPOSAPI=5\r/' \
+  -e 's/^LARGURALETRA=.*\r$/LARGURALETRA=10\r/' -e 's/^ALTURALETRA=.*\r$/ALTURALETRA=20\r/' \
   "$drive_c/windows/KORVAL.INI"
 
 echo "A whole game in the Win32 window under Wine:"
+shots=$root/out/windows-tests
+rm -rf "$shots"
+mkdir -p "$shots"
 parec -d silent.monitor --format=u8 --channels=1 --rate=11025 --raw >"$session/sound.raw" &
 recorder_pid=$!
 (cd "$drive_c/Duplora" && wine duplora.exe >"$session/duplora.log" 2>&1
@@ -140,8 +204,22 @@ recorder_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Duplora$' | head -n1)
 [[ -n "$window" ]] || { echo "the Duplora window did not open"; exit 1; }
 xdotool windowfocus --sync "$window"
-# No instructions, the 4x4 board, the end of the review; then every card marked, row by row.
-xdotool key --delay 30 n 1 Escape \
+# The first line has been said whole (the sound check counts on it) and the screen cleared for
+# the first question.
+wait_for_screen first-question "$window" <<'SCREEN'
+Deseja instruções?
+SCREEN
+# No instructions, the 4x4 board; in the review a step right, the column and the line (each key
+# is written before its answer).
+xdotool key --delay 30 n 1 Right k l
+wait_for_screen review "$window" <<'SCREEN'
+Use as setas para conhecer o tabuleiro, ESC termina a revisão.
+gato
+k2
+l1
+SCREEN
+# The end of the review; then every card marked, row by row.
+xdotool key --delay 30 Escape \
   Return Right Return Right Return Right Return Down \
   Return Left Return Left Return Left Return Down \
   Return Right Return Right Return Right Return Down \
@@ -165,4 +243,5 @@ if ((loud < 11025)); then
   echo "the built-in voice was not heard: $loud loud samples"
   exit 1
 fi
-echo "Whole game under Wine: ended with exit code 0, $loud loud samples heard."
+echo "Whole game under Wine: the window showed what the game wrote, ended with exit code 0, $loud" \
+     "loud samples heard."
