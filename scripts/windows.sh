@@ -15,7 +15,7 @@ root=$PWD
 bash scripts/install-deps.sh --windows
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2 --target drive
+cmake --build build -j2 --target drive windows_korval_ini
 drive=$root/build/drive
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
@@ -40,7 +40,8 @@ x86_64-w64-mingw32-strip -o "$stage/Duplora/duplora.exe" build-windows/duplora.e
 x86_64-w64-mingw32-strip -o "$stage/Duplora/korval.exe" build-windows/korval.exe
 x86_64-w64-mingw32-strip -o "$stage/Duplora/mbrola.dll" build-windows/mbrola.dll
 cp -r "$drive/tarvel" "$stage/Duplora/tarvel"
-cp "$drive/WINDOWS/KORVAL.INI" "$stage/Duplora/KORVAL.INI"
+# KORVAL.INI with its comments in Windows words (voice/KORVAL.INI.in's ";@windows" blocks).
+cp build/voice/windows/KORVAL.INI "$stage/Duplora/KORVAL.INI"
 # Notepad and cmd.exe read these as they are on a Brazilian Windows: the guide as UTF-8 with a
 # byte-order mark, the batch file in the console's code page 850; both with CR LF lines.
 { printf '\xEF\xBB\xBF'; sed 's/$/\r/' windows/LEIAME.txt; } >"$stage/Duplora/LEIAME.txt"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "voicekit/cp1252.h"
 #include "voicekit/file_io.h"
 #include "voicekit/notation.h"
+#include "voicekit/platform_blocks.h"
 #include "voicekit/unit_database.h"
 #include "voicekit/unit_list.h"
 #include "voicekit/voice_bench.h"
@@ -102,8 +104,10 @@ std::vector<std::string> WindowsLines(const std::string& text) {
 }
 
 // True when every line ends in CR LF and every byte is a Windows-1252 character; a file left
-// in UTF-8 would hold its accented letters as two bytes each.
-testing::AssertionResult IsWindowsText(const std::string& text, const std::string& source) {
+// in UTF-8 would hold its accented letters as two bytes each. With a platform, the source is a
+// template with per-platform blocks.
+testing::AssertionResult IsWindowsText(const std::string& text, const std::string& source,
+                                       std::optional<voicekit::Platform> platform = {}) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<uint8_t>(text[i]);
         if (byte == '\n' && (i == 0 || text[i - 1] != '\r')) {
@@ -114,13 +118,16 @@ testing::AssertionResult IsWindowsText(const std::string& text, const std::strin
         }
     }
     std::string expected;
+    std::optional<voicekit::PlatformBlocks> blocks;
+    if (platform) blocks.emplace(*platform);
     std::string utf8 = ReadFile(source);
     for (size_t start = 0; start < utf8.size();) {
         const size_t end = std::min(utf8.find('\n', start), utf8.size());
         std::string line = utf8.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        expected += voicekit::Utf8ToCp1252(line).bytes + "\r\n";
         start = end + 1;
+        if (blocks && !blocks->Keeps(line)) continue;
+        expected += voicekit::Utf8ToCp1252(line).bytes + "\r\n";
     }
     if (text != expected) return testing::AssertionFailure() << "differs from " << source;
     return testing::AssertionSuccess();
@@ -339,7 +346,7 @@ Ini ParseIni(const std::vector<std::string>& lines) {
 
 TEST(Drive, ConfigurationHasEveryKeyOfTheProgram) {
     const std::string text = ReadFile(kDrive + "/WINDOWS/KORVAL.INI");
-    EXPECT_TRUE(IsWindowsText(text, kVoice + "/KORVAL.INI.in"));
+    EXPECT_TRUE(IsWindowsText(text, kVoice + "/KORVAL.INI.in", voicekit::Platform::kLinux));
     const Ini ini = ParseIni(WindowsLines(text));
     struct Key {
         const char* section;
@@ -391,6 +398,25 @@ TEST(Drive, ConfigurationHasEveryKeyOfTheProgram) {
         if (k.value != nullptr) {
             EXPECT_EQ(value->second, k.value) << k.key;
         }
+    }
+}
+
+// The Windows players' copy: the template's Windows wording with every key and value of the
+// Linux file, and none of the Linux engines named in it.
+TEST(Drive, TheWindowsConfigurationDiffersOnlyInItsComments) {
+    const std::string windows = ReadFile(WINDOWS_INI);
+    EXPECT_TRUE(IsWindowsText(windows, kVoice + "/KORVAL.INI.in", voicekit::Platform::kWindows));
+    const std::string linux_ini = ReadFile(kDrive + "/WINDOWS/KORVAL.INI");
+    auto settings = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (const std::string& line : WindowsLines(text)) {
+            if (!line.starts_with(";")) lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(settings(windows), settings(linux_ini));
+    for (const char* linux_only : {"speech-dispatcher", "espeak-ng", "Debian", "Ctrl+Shift"}) {
+        EXPECT_EQ(windows.find(linux_only), std::string::npos) << linux_only;
     }
 }
 

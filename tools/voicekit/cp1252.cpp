@@ -32,7 +32,8 @@ Cp1252Text Utf8ToCp1252(std::string_view utf8) {
     return result;
 }
 
-TextFileResult ConvertTextFile(const std::string& source, const std::string& target) {
+TextFileResult ConvertTextFile(const std::string& source, const std::string& target,
+                               std::optional<Platform> platform) {
     TextFileResult result;
     std::string text;
     if (!ReadWholeFile(source, text)) {
@@ -40,6 +41,8 @@ TextFileResult ConvertTextFile(const std::string& source, const std::string& tar
         return result;
     }
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    std::optional<PlatformBlocks> blocks;
+    if (platform) blocks.emplace(*platform);
     std::string out;
     size_t line_number = 0;
     for (size_t start = 0; start < text.size();) {
@@ -48,6 +51,12 @@ TextFileResult ConvertTextFile(const std::string& source, const std::string& tar
         ++line_number;
         std::string_view line(text.data() + start, end - start);
         if (line.ends_with('\r')) line.remove_suffix(1);
+        start = end + 1;
+        if (blocks && !blocks->Keeps(line)) {
+            if (blocks->Error().empty()) continue;
+            result.error = source + ":" + std::to_string(line_number) + ": " + blocks->Error();
+            return result;
+        }
         const Cp1252Text converted = Utf8ToCp1252(line);
         if (!converted.ok) {
             result.error = source + ":" + std::to_string(line_number) +
@@ -57,7 +66,10 @@ TextFileResult ConvertTextFile(const std::string& source, const std::string& tar
         }
         out += converted.bytes;
         out += "\r\n";
-        start = end + 1;
+    }
+    if (blocks && !blocks->Finish()) {
+        result.error = source + ": " + blocks->Error();
+        return result;
     }
     if (!WriteWholeFile(target, out)) {
         result.error = "cannot write " + target;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "voicekit/platform_blocks.h"
+
 namespace voicekit {
 
 // True for the bytes that name a character: everything but 129, 141, 143, 144 and 157.
@@ -30,7 +32,9 @@ struct TextFileResult {
 };
 
 // Writes `source` (UTF-8, LF or CR LF lines, an optional byte-order mark) to `target` as
-// Windows-1252 with CR LF after every line, the form the program's text files have.
-TextFileResult ConvertTextFile(const std::string& source, const std::string& target);
+// Windows-1252 with CR LF after every line, the form the program's text files have. With a
+// platform, only the lines of that platform's file (platform_blocks.h) are written.
+TextFileResult ConvertTextFile(const std::string& source, const std::string& target,
+                               std::optional<Platform> platform = std::nullopt);
 
 }  // namespace voicekit

@@ -88,6 +88,26 @@ TEST_F(ConvertTextFileTest, ACharacterOutsideTheCodePageStopsTheBuild) {
     EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
 }
 
+TEST_F(ConvertTextFileTest, APlatformKeepsItsBlocksAndAMisplacedMarkerSaysItsLine) {
+    ASSERT_TRUE(WriteWholeFile(Path("in.txt"),
+                               ";@linux\nLinux\n;@end\n;@windows\nWindows\n;@end\nVOZ=0\n"));
+    ASSERT_TRUE(ConvertTextFile(Path("in.txt"), Path("out.txt"), Platform::kWindows).ok);
+    std::string out;
+    ASSERT_TRUE(ReadWholeFile(Path("out.txt"), out));
+    EXPECT_EQ(out, "Windows\r\nVOZ=0\r\n");
+    // Without a platform the markers are text like any other.
+    ASSERT_TRUE(ConvertTextFile(Path("in.txt"), Path("out.txt")).ok);
+    ASSERT_TRUE(ReadWholeFile(Path("out.txt"), out));
+    EXPECT_EQ(out.substr(0, 9), ";@linux\r\n");
+
+    ASSERT_TRUE(WriteWholeFile(Path("bad.txt"), "a\n;@end\n"));
+    const TextFileResult bad =
+        ConvertTextFile(Path("bad.txt"), Path("bad-out.txt"), Platform::kLinux);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find(":2:"), std::string::npos) << bad.error;
+    EXPECT_FALSE(std::filesystem::exists(Path("bad-out.txt")));
+}
+
 TEST_F(ConvertTextFileTest, MissingSource) {
     EXPECT_FALSE(ConvertTextFile(Path("none.txt"), Path("out.txt")).ok);
 }

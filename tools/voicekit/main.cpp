@@ -3,7 +3,10 @@
 //   voicekit characters LIST FOLDER   record every character named in LIST ("_65.wav" ...)
 //   voicekit words LIST FOLDER        record the number words and named sounds of LIST
 //   voicekit effects FOLDER           synthesize "ACERTO.wav" and "GANHOU.wav"
-//   voicekit text SOURCE TARGET       copy a UTF-8 text file as Windows-1252 with CR LF lines
+//   voicekit text SOURCE TARGET [PLATFORM]
+//                                     copy a UTF-8 text file as Windows-1252 with CR LF lines;
+//                                     with PLATFORM (linux or windows), only that platform's
+//                                     lines of a template with per-platform blocks
 //   voicekit units NOTATION FOLDER BASE [RATE [VOWELS [whole]]]
 //                                     record every unit the notation gives into FOLDER as
 //                                     BASE.IND and BASE.DIF, spoken at RATE words a minute
@@ -18,6 +21,7 @@
 // Exit code 0 on success, 1 with a message on standard error otherwise, so the build stops.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -131,8 +135,12 @@ int main(int argc, char** argv) {
         const voicekit::BuildResult built = voicekit::WriteEffects(argv[2]);
         return built.ok ? 0 : Fail(built.error);
     }
-    if (command == "text" && argc == 4) {
-        const voicekit::TextFileResult converted = voicekit::ConvertTextFile(argv[2], argv[3]);
+    if (command == "text" && (argc == 4 || argc == 5)) {
+        std::optional<voicekit::Platform> platform;
+        if (argc == 5 && !(platform = voicekit::PlatformNamed(argv[4])))
+            return Fail("text: the platform is linux or windows");
+        const voicekit::TextFileResult converted =
+            voicekit::ConvertTextFile(argv[2], argv[3], platform);
         return converted.ok ? 0 : Fail(converted.error);
     }
     if (command == "units" && argc >= 5 && argc <= 8) {
