@@ -2,7 +2,6 @@
 // pitch, keys that stop the speech, and a close that waits for the speech to end.
 #include "tts/galdor_driver.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,11 +9,12 @@
 #include "platform/data_file.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/virtual/virtual_backend.h"
+#include "tts/testing/library_files.h"
 
 namespace tts {
 namespace {
 
-const std::string kFakeLibrary = std::string(FAKE_MBROLA_DIR) + "/libfake_mbrola_full.so";
+const std::string kFakeLibrary = testing::FakeLibraryFile("full");
 
 class GaldorConfigTest : public ::testing::Test {
   protected:
@@ -66,11 +66,10 @@ TEST_F(GaldorConfigTest, KeysAndTheRegistry) {
 class GaldorDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fake_ = ::dlopen(kFakeLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(fake_, nullptr);
+        ASSERT_TRUE(fake_.Loaded()) << kFakeLibrary;
         // Every line makes a second of sound.
         using ResetFn = void (*)(int, int, int, const char*);
-        reinterpret_cast<ResetFn>(::dlsym(fake_, "fake_reset"))(0, 16000, 0, nullptr);
+        reinterpret_cast<ResetFn>(fake_.Symbol("fake_reset"))(0, 16000, 0, nullptr);
         const std::string voice = std::string(DUPLORA_SOURCE_DIR) + "/voice/irematts/portug.";
         for (const char* name : {"nrl", "exc", "abr", "pro", "dfn"}) {
             std::string bytes;
@@ -79,14 +78,12 @@ class GaldorDriverTest : public ::testing::Test {
         }
         drive_.Write("tarvel/irematts/br4", "voice");
     }
-    void TearDown() override { ::dlclose(fake_); }
-
     void Run(const std::function<void()>& program) {
         const platform::virt::RunResult result = vb_.Run(program);
         EXPECT_FALSE(result.stalled) << result.why;
     }
 
-    void* fake_ = nullptr;
+    testing::LoadedLibrary fake_{kFakeLibrary};
     platform::virt::VirtualBackend vb_;
     console::Console console_{vb_.Host(), vb_.Window(), vb_.Tones()};
     platform::testing::ScratchFolder drive_;

@@ -3,7 +3,6 @@
 // player, errors that reset MBROLA and go on, and speech written to a wave file.
 #include "tts/tts_engine.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/data_file.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/virtual/virtual_backend.h"
+#include "tts/testing/library_files.h"
 #include "tts/testing/texts.h"
 #include "wave/wave_image.h"
 
@@ -20,28 +20,25 @@ namespace {
 using testing::U;
 using testing::W;
 
-const std::string kFakeLibrary = std::string(FAKE_MBROLA_DIR) + "/libfake_mbrola_full.so";
+const std::string kFakeLibrary = testing::FakeLibraryFile("full");
 const std::string kVoiceFiles = std::string(DUPLORA_SOURCE_DIR) + "/voice/irematts/";
 
 // The fake library's own calls, reached through a handle of the test's own, which also keeps
 // the fake's script and log alive while the engine loads and unloads it.
 class FakeLibrary {
   public:
-    FakeLibrary() : handle_(::dlopen(kFakeLibrary.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~FakeLibrary() {
-        if (handle_ != nullptr) ::dlclose(handle_);
-    }
+    FakeLibrary() : library_(kFakeLibrary) {}
     void Reset(int init_result, int samples_per_line, int read_chunk = 0,
                const char* failing_line = nullptr) const {
         using ResetFn = void (*)(int, int, int, const char*);
-        reinterpret_cast<ResetFn>(::dlsym(handle_, "fake_reset"))(init_result, samples_per_line,
-                                                                  read_chunk, failing_line);
+        reinterpret_cast<ResetFn>(library_.Symbol("fake_reset"))(init_result, samples_per_line,
+                                                                 read_chunk, failing_line);
     }
     std::vector<std::string> Log() const {
         using LogFn = const char* (*)();
         std::vector<std::string> lines;
         std::string line;
-        for (const char* p = reinterpret_cast<LogFn>(::dlsym(handle_, "fake_log"))(); *p; ++p) {
+        for (const char* p = reinterpret_cast<LogFn>(library_.Symbol("fake_log"))(); *p; ++p) {
             if (*p == '\n') {
                 lines.push_back(line);
                 line.clear();
@@ -51,16 +48,16 @@ class FakeLibrary {
         }
         return lines;
     }
-    bool Loaded() const { return handle_ != nullptr; }
+    bool Loaded() const { return library_.Loaded(); }
 
   private:
-    void* handle_;
+    testing::LoadedLibrary library_;
 };
 
 class TtsEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(fake_.Loaded()) << ::dlerror();
+        ASSERT_TRUE(fake_.Loaded()) << kFakeLibrary;
         fake_.Reset(0, 0);
         for (const char* name : {"nrl", "exc", "abr", "pro", "dfn"}) {
             std::string bytes;
@@ -142,7 +139,7 @@ TEST_F(TtsEngineTest, AVoiceMbrolaCannotOpenFailsTheStartAndUnloads) {
     EXPECT_FALSE(Start());
     EXPECT_FALSE(binding_.Bound());
     EXPECT_EQ(engine_.StartError(), "");
-    MbrolaBinding lacking{{std::string(FAKE_MBROLA_DIR) + "/libfake_mbrola_lacking.so"}};
+    MbrolaBinding lacking{{testing::FakeLibraryFile("lacking")}};
     TtsEngine other(EngineParts{player_, paths_, voices_, lacking, {}});
     EXPECT_FALSE(other.TtsStart("", "a", "b", "c", "d", "e"));
 }

@@ -1,0 +1,33 @@
+// The MBROLA library files of the engine's tests, named as each system names them (Linux
+// lib<name>.so, Windows <name>.dll), and the tests' own hold on one: a test loads a fake itself
+// to reach its script and log, and keeps them alive while the engine loads and unloads it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tts::testing {
+
+// The fake MBROLA library of the variant "full" or "lacking" (fake_library/).
+std::string FakeLibraryFile(std::string_view variant);
+// The program's own MBROLA library, as built.
+std::string OwnLibraryFile();
+// Whether the process has the library file loaded (without loading it).
+bool IsLoaded(const std::string& file);
+
+class LoadedLibrary {
+  public:
+    explicit LoadedLibrary(const std::string& file);
+    ~LoadedLibrary();
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+    bool Loaded() const { return handle_ != nullptr; }
+    // The address of an exported name; null when the library lacks it.
+    void* Symbol(const char* name) const;
+
+  private:
+    void* handle_;
+};
+
+}  // namespace tts::testing
