@@ -103,3 +103,20 @@ duplora_tests(game_tests     src/game             duplora_game duplora_platform_
 duplora_tests(app_tests      src/app              duplora_app duplora_platform_virtual)
 # mbrola.dll beside the test program, as beside the game.
 add_dependencies(app_tests duplora_mbrola)
+
+# The text-to-speech engine's tests load fake MBROLA libraries, made as DLLs from the sources of
+# the Linux build's .so ones (src/tts/testing/fake_library/), and the program's own mbrola.dll.
+foreach(variant full lacking)
+  add_library(fake_mbrola_${variant} MODULE
+              ${CMAKE_SOURCE_DIR}/src/tts/testing/fake_library/fake_mbrola_library.cpp)
+  target_include_directories(fake_mbrola_${variant} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(fake_mbrola_${variant} PROPERTIES PREFIX ""
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake_mbrola)
+  # Like the program's DLL, it needs no DLL that Windows does not ship.
+  target_link_options(fake_mbrola_${variant} PRIVATE -static -static-libgcc -static-libstdc++)
+endforeach()
+target_compile_definitions(fake_mbrola_lacking PRIVATE FAKE_LACKS_A_NAME)
+duplora_tests(tts_tests src/tts duplora_tts duplora_platform_virtual)
+target_compile_definitions(tts_tests PRIVATE FAKE_MBROLA_DIR="Z:${CMAKE_BINARY_DIR}/fake_mbrola"
+                           OWN_MBROLA_LIBRARY="Z:${CMAKE_BINARY_DIR}/mbrola.dll")
+add_dependencies(tts_tests fake_mbrola_full fake_mbrola_lacking duplora_mbrola)

@@ -4,7 +4,7 @@
 #   1. scripts/windows.sh builds duplora.exe, korval.exe, mbrola.dll and the players' zip;
 #   2. the core test suites, built as Windows executables, run under Wine (ctest in
 #      build-windows); app_tests plays whole games there, the text-to-speech engine's through
-#      mbrola.dll;
+#      mbrola.dll, and tts_tests drive that engine over fake MBROLA DLLs;
 #   3. korval.exe lists the SAPI 5, SAPI 5.4 and SAPI 4 voices: Wine has none of them (its SAPI 5
 #      lists no voice, the others are not there), and it says so;
 #   4. the zip is unpacked into a fresh Wine prefix and installed with its own instalar.bat; its
@@ -24,9 +24,10 @@
 #   bash scripts/windows-tests.sh           every Windows suite
 #   bash scripts/windows-tests.sh --lean    the suites of the layers Windows changes (platform,
 #                                           console, servers, game, app) and steps 3 to 5, as
-#                                           the test command runs it: the speech, wave and
-#                                           diphone suites cost minutes under Wine and run the
-#                                           same portable code as on Linux
+#                                           the test command runs it: the speech, wave,
+#                                           diphone and text-to-speech suites cost minutes
+#                                           (to build or to run) and run the same portable
+#                                           code as on Linux
 #
 # Everything runs in a scratch folder (Wine prefix, X display, PulseAudio) that is stopped and
 # removed at the end; the screenshots stay in out/windows-tests/. Without Wine or mingw-w64 the
@@ -45,7 +46,7 @@ if ((${#missing[@]})); then
   exit 0
 fi
 
-suites=(platform_tests virtual_tests console_tests wave_tests diphone_tests speech_tests
+suites=(platform_tests virtual_tests console_tests wave_tests diphone_tests speech_tests tts_tests
         servers_tests game_tests app_tests)
 if [[ "${1:-}" == "--lean" ]]; then
   suites=(platform_tests console_tests servers_tests game_tests app_tests)

@@ -46,6 +46,7 @@ TEST_F(GaldorConfigTest, DefaultsWithoutSectionOrRegistry) {
 }
 
 TEST_F(GaldorConfigTest, KeysAndTheRegistry) {
+    SKIP_WHERE_THE_REGISTRY_IS_WINDOWS_OWN();
     const GaldorConfig given =
         Configure({{"MBROLA_DB", "pt1"}, {"DIR", "D:\\leitor"}, {"BASE", "br"}});
     EXPECT_EQ(given.voice, "pt1");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/scratch_folder.h"
+#include "tts/testing/library_files.h"
 
 namespace tts {
 namespace {
@@ -22,6 +23,7 @@ class MbrolaRegistryTest : public ::testing::Test {
 };
 
 TEST_F(MbrolaRegistryTest, TheFileAnswersFirstAndOnlyWithStrings) {
+    SKIP_WHERE_THE_REGISTRY_IS_WINDOWS_OWN();
     scratch_.Write("c/WINDOWS/REGISTRY.REG",
                    "REGEDIT4\n"
                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\br4]\n"
@@ -54,6 +56,7 @@ TEST_F(MbrolaRegistryTest, TheFileAnswersFirstAndOnlyWithStrings) {
 }
 
 TEST_F(MbrolaRegistryTest, InstalledVoicesAnswerAsRegistered) {
+    SKIP_WHERE_THE_REGISTRY_IS_WINDOWS_OWN();
     const std::string system = scratch_.Write("system/br4/br4", "voice");
     scratch_.Write("c/tarvel/irematts/pt1", "own voice");
     std::string value;

@@ -23,6 +23,11 @@ using testing::W;
 const std::string kFakeLibrary = testing::FakeLibraryFile("full");
 const std::string kVoiceFiles = std::string(DUPLORA_SOURCE_DIR) + "/voice/irematts/";
 
+// A path as the system writes it (on Windows with backslashes only).
+std::string Native(const std::string& path) {
+    return std::filesystem::path(path).make_preferred().string();
+}
+
 // The fake library's own calls, reached through a handle of the test's own, which also keeps
 // the fake's script and log alive while the engine loads and unloads it.
 class FakeLibrary {
@@ -113,6 +118,7 @@ class TtsEngineTest : public ::testing::Test {
 };
 
 TEST_F(TtsEngineTest, StartOpensTheVoiceTheRegistryNames) {
+    SKIP_WHERE_THE_REGISTRY_IS_WINDOWS_OWN();
     drive_.Write("WINDOWS/REGISTRY.REG",
                  "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\br4]\n"
                  "@=\"C:\\\\mbrola\\\\br4\\\\br4\"\n");
@@ -127,11 +133,11 @@ TEST_F(TtsEngineTest, StartOpensTheVoiceTheRegistryNames) {
 TEST_F(TtsEngineTest, WithoutARegistryTheVoiceIsItsOwnPath) {
     // The program's own voice answers as installed; any other name is a path.
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Calls()[0], "init_MBR " + drive_.Path() + "/tarvel/irematts/br4");
+    EXPECT_EQ(Calls()[0], "init_MBR " + Native(drive_.Path() + "/tarvel/irematts/br4"));
     engine_.TtsClose();
     ASSERT_TRUE(Start("C:\\vozes\\pt1"));
     EXPECT_EQ(Calls().back(), "setNoError_MBR 1");
-    EXPECT_EQ(Calls()[Calls().size() - 2], "init_MBR " + drive_.Path() + "/vozes/pt1");
+    EXPECT_EQ(Calls()[Calls().size() - 2], "init_MBR " + Native(drive_.Path() + "/vozes/pt1"));
 }
 
 TEST_F(TtsEngineTest, AVoiceMbrolaCannotOpenFailsTheStartAndUnloads) {

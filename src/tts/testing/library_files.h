@@ -1,10 +1,13 @@
 // The MBROLA library files of the engine's tests, named as each system names them (Linux
 // lib<name>.so, Windows <name>.dll), and the tests' own hold on one: a test loads a fake itself
-// to reach its script and log, and keeps them alive while the engine loads and unloads it.
+// to reach its script and log, and keeps them alive while the engine loads and unloads it. Also
+// the mark of the tests that only the Linux stand-in for the registry can pass.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 namespace tts::testing {
 
@@ -14,6 +17,14 @@ std::string FakeLibraryFile(std::string_view variant);
 std::string OwnLibraryFile();
 // Whether the process has the library file loaded (without loading it).
 bool IsLoaded(const std::string& file);
+
+// For a test of the Linux stand-in for the registry (the drive's REGEDIT4 file, voices found in
+// a case-sensitive folder): Windows reads its own registry, so there the test is skipped.
+#ifdef _WIN32
+#define SKIP_WHERE_THE_REGISTRY_IS_WINDOWS_OWN() GTEST_SKIP() << "the registry is Windows' own"
+#else
+#define SKIP_WHERE_THE_REGISTRY_IS_WINDOWS_OWN() static_cast<void>(0)
+#endif
 
 class LoadedLibrary {
   public:

@@ -15,7 +15,11 @@
 
 #include "mbrola/mbrola_api.h"
 
+#ifdef _WIN32
+#define FAKE_EXPORT __declspec(dllexport)
+#else
 #define FAKE_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
