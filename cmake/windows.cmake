@@ -11,7 +11,8 @@ set(DUPLORA_LINUX_BUILD "" CACHE PATH "The Linux build whose drive folder the te
 # folders, names matched without regard to case, our profile reader, the REGEDIT4 file, the
 # player's drive linked to the installed one), which Windows replaces with its own; the server
 # speech tests speak with espeak-ng, and the stand-in for speech-dispatcher listens on a Unix
-# socket. The MBROLA library has no mbrola program to hand a real voice to on Windows.
+# socket. The MBROLA library has no mbrola program to hand a real voice to on Windows (its tests
+# are built below).
 set(DUPLORA_SKIP_SOURCES
     "/src/servers/(speechd_|espeak_|installed_engines)|/src/servers/with_daemon/|/src/platform/(profile|registry)\\.cpp$|/src/platform/win32/(profile|registry)\\.cpp$|/src/platform/(sdl|tty)/|/src/mbrola/(pipe_|entry_points|testing/)|/src/platform/(paths|profile|registry|player_drive)_test\\.cpp$|/src/app/server_speech_test\\.cpp$|/src/servers/testing/fake_speechd\\.cpp$")
 
@@ -120,3 +121,15 @@ duplora_tests(tts_tests src/tts duplora_tts duplora_platform_virtual)
 target_compile_definitions(tts_tests PRIVATE FAKE_MBROLA_DIR="Z:${CMAKE_BINARY_DIR}/fake_mbrola"
                            OWN_MBROLA_LIBRARY="Z:${CMAKE_BINARY_DIR}/mbrola.dll")
 add_dependencies(tts_tests fake_mbrola_full fake_mbrola_lacking duplora_mbrola)
+
+# The MBROLA library's tests, but for those of the system's mbrola program (the pipe renderer,
+# and the entry points speaking through the tests' stand-in for it): Windows has no such program.
+file(GLOB mbrola_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/mbrola/*_test.cpp)
+list(FILTER mbrola_test_sources EXCLUDE REGEX "/(pipe_renderer|entry_points)_test\\.cpp$")
+add_executable(mbrola_tests ${mbrola_test_sources}
+               ${CMAKE_SOURCE_DIR}/src/mbrola/testing/toy_voice.cpp)
+target_link_libraries(mbrola_tests PRIVATE duplora_mbrola_core duplora_mbrola duplora_test_support
+                      GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(mbrola_tests PRIVATE DUPLORA_SOURCE_DIR="${DUPLORA_TESTS_SOURCE_DIR}"
+                           DUPLORA_BINARY_DIR="${DUPLORA_TESTS_BINARY_DIR}")
+add_test(NAME mbrola_tests COMMAND mbrola_tests)

@@ -4,7 +4,8 @@
 #   1. scripts/windows.sh builds duplora.exe, korval.exe, mbrola.dll and the players' zip;
 #   2. the core test suites, built as Windows executables, run under Wine (ctest in
 #      build-windows); app_tests plays whole games there, the text-to-speech engine's through
-#      mbrola.dll, and tts_tests drive that engine over fake MBROLA DLLs;
+#      mbrola.dll, tts_tests drive that engine over fake MBROLA DLLs, and mbrola_tests try the
+#      program's own MBROLA library (but for the mbrola program, which Windows does not have);
 #   3. korval.exe lists the SAPI 5, SAPI 5.4 and SAPI 4 voices: Wine has none of them (its SAPI 5
 #      lists no voice, the others are not there), and it says so;
 #   4. the zip is unpacked into a fresh Wine prefix and installed with its own instalar.bat; its
@@ -25,7 +26,7 @@
 #   bash scripts/windows-tests.sh --lean    the suites of the layers Windows changes (platform,
 #                                           console, servers, game, app) and steps 3 to 5, as
 #                                           the test command runs it: the speech, wave,
-#                                           diphone and text-to-speech suites cost minutes
+#                                           diphone, text-to-speech and MBROLA suites cost minutes
 #                                           (to build or to run) and run the same portable
 #                                           code as on Linux
 #
@@ -47,7 +48,7 @@ if ((${#missing[@]})); then
 fi
 
 suites=(platform_tests virtual_tests console_tests wave_tests diphone_tests speech_tests tts_tests
-        servers_tests game_tests app_tests)
+        mbrola_tests servers_tests game_tests app_tests)
 if [[ "${1:-}" == "--lean" ]]; then
   suites=(platform_tests console_tests servers_tests game_tests app_tests)
 fi

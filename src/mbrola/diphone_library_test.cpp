@@ -25,22 +25,29 @@ std::string ErrorText() {
 class DiphoneLibrary : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifndef _WIN32
         const char* path = ::getenv("PATH");
         old_path_ = path == nullptr ? "" : path;
-        // No mbrola program anywhere: a file that is not a diphone voice has no renderer.
+        // No mbrola program anywhere: a file that is not a diphone voice has no renderer. (On
+        // Windows the library runs no program.)
         ::setenv("PATH", scratch_.MakeFolder("empty").c_str(), 1);
+#endif
         voice_ = Encode(*testing::MakeToyVoice({"s-i"}));
     }
     void TearDown() override {
         close_MBR();
+#ifndef _WIN32
         ::setenv("PATH", old_path_.c_str(), 1);
+#endif
     }
     static std::string Encode(const DiphoneVoice& voice) {
         const DiphoneVoiceBytes bytes = EncodeDiphoneVoice(voice);
         EXPECT_TRUE(bytes.ok()) << bytes.error;
         return bytes.bytes;
     }
-    int Write(std::string line) { return write_MBR(line.data()); }
+    int Write(std::string line) {
+        return write_MBR(line.data());
+    }
     std::vector<int16_t> ReadAll() {
         std::vector<int16_t> all;
         short piece[16000];
