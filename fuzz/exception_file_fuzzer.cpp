@@ -1,6 +1,7 @@
 // portug.exc: any bytes as the exception file, loaded after the voice's own rules. The table
 // is sorted, at most 15 000 entries long, and every word in it is found again by bisection.
 // The rules are loaded once: loading exceptions leaves them as they are.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +26,10 @@ std::string ShippedRules() {
 
 // The first words translated: enough for the replacements to meet the rules.
 constexpr size_t kTranslatedWords = 16;
+// Each byte of the normalised text may be a word of its own ("#"), which an exception replaces
+// by up to 256 bytes; the rules write at most 11 bytes and a "/" for each of them, and 2 more
+// for the word.
+constexpr size_t kMostPhoneticPerByte = 256 * 12 + 2;
 
 diphone::RuleTables& Tables() {
     static diphone::RuleTables* const tables = [] {
@@ -58,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(tables.FindException(entries[i].word) != nullptr, "every word is found");
         if (i < kTranslatedWords) text += entries[i].word + ' ';
     }
-    fuzz::Check(diphone::TranslateText(tables, text.substr(0, 255)).size() < 100'000,
-                "the translation stays bounded");
+    text.resize(std::min<size_t>(text.size(), 255));
+    fuzz::Check(diphone::TranslateText(tables, text).size() <=
+                    kMostPhoneticPerByte * diphone::NormalizeText(text).size(),
+                "the translation stays in proportion to the text");
     return 0;
 }
