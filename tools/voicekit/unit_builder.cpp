@@ -70,9 +70,9 @@ UnitBuildResult RecordUnits(SpeechRecorder& recorder, std::span<const UnitSpec> 
             return result;
         }
         // The whole carrier is resampled, so that the filter sees real sound on both sides
-        // of the cut.
+        // of the cut, with the long kernel that keeps the hiss of s and x up to 5.3 kHz.
         const uint32_t rate = recorder.SampleRate();
-        std::vector<float> carrier = Resample(recording->samples, rate, kKitRate);
+        std::vector<float> carrier = Resample(recording->samples, rate, kKitRate, kSpeechBand);
         // A consonant alone keeps the level it has beside its carrier's vowel: brought to a
         // vowel's loudness, an s or a t would stand out of every word as a hiss or a knock. A
         // reduced final vowel keeps the level it has after its carrier's stressed vowel, so that

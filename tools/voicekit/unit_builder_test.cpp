@@ -130,6 +130,40 @@ TEST_F(UnitRecording, AFasterRateGivesShorterUnits) {
     EXPECT_LT(at_280.units[0].samples.size(), at_165.units[0].samples.size() * 3 / 4);
 }
 
+// Share of the energy of `samples` (8-bit, 11 025 Hz) that lies from `low` to `high` Hz, in dB,
+// over one 512-sample frame from `from`.
+double BandShareDb(const std::vector<uint8_t>& samples, size_t from, double low, double high) {
+    constexpr size_t kFrame = 512;
+    double band = 0.0;
+    double total = 0.0;
+    for (size_t k = 1; k < kFrame / 2; ++k) {
+        double re = 0.0;
+        double im = 0.0;
+        for (size_t t = 0; t < kFrame && from + t < samples.size(); ++t) {
+            const double x = samples[from + t] - 128.0;
+            const double phase = 2.0 * M_PI * static_cast<double>(k * t) / kFrame;
+            re += x * std::cos(phase);
+            im -= x * std::sin(phase);
+        }
+        const double power = re * re + im * im;
+        const double hz = static_cast<double>(k) * 11025.0 / kFrame;
+        total += power;
+        if (hz >= low && hz < high) band += power;
+    }
+    return 10.0 * std::log10((band + 1e-9) / (total + 1e-9));
+}
+
+// The hiss of s lies mostly above 4 kHz: the units keep the band up to about 5.3 kHz. Through
+// the resampler's short default kernel the s of $SA had 5 dB less there (-6.5 dB of its energy
+// against -1.8), and a speech recogniser took many s for f.
+TEST_F(UnitRecording, AnSKeepsTheTopOfTheSpeechBand) {
+    const std::vector<UnitSpec> list = {{"$SA", "sa", UnitKind::kSyllable, "_:&s'a_:", 1, 0}};
+    const UnitBuildResult built = RecordUnits(*recorder_, list);
+    ASSERT_TRUE(built.ok()) << built.error;
+    ASSERT_GT(built.units[0].samples.size(), 600u);
+    EXPECT_GT(BandShareDb(built.units[0].samples, 40, 4500.0, 5500.0), -4.0);
+}
+
 TEST_F(UnitRecording, ACarrierWithoutTheUnitsPhonemesIsAnError) {
     SpeechRecorder& recorder = *recorder_;
     const std::vector<UnitSpec> list = {{"$KA", "ka", UnitKind::kSyllable, "_:_:", 1, 0}};
