@@ -152,4 +152,16 @@ VirtualProgram::VirtualProgram(const std::string& drive)
     : program(app::Backend{backend.Host(), backend.Window(), backend.WaveOut(), backend.Tones()},
               {{'C', drive}}) {}
 
+VirtualProgram& StartedProgram::Next() {
+    if (program_ && inputs_++ < most_inputs_) return *program_;
+    program_.reset();
+    program_ = std::make_unique<VirtualProgram>(Drive().Path());
+    inputs_ = 0;
+    VirtualProgram& run = *program_;
+    const platform::virt::RunResult result =
+        run.backend.Run([&] { run.program.speech.StartSpeech(0, ""); }, false);
+    if (result.stalled || result.exitCode != -1) Fail("the small voice does not start");
+    return run;
+}
+
 }  // namespace fuzz

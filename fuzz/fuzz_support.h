@@ -70,4 +70,21 @@ struct VirtualProgram {
     app::Program program;
 };
 
+// A program over the drive with its speech started, kept for `inputs_per_program` inputs and
+// then built afresh: building a program and starting its speech cost far more than one input,
+// and a fresh one now and then keeps its virtual clock and its record of sound small.
+class StartedProgram {
+  public:
+    explicit StartedProgram(int inputs_per_program) : most_inputs_(inputs_per_program) {}
+    // The program for the next input.
+    VirtualProgram& Next();
+    // The next input gets a fresh program (this one is left in a state it must not carry on).
+    void Discard() { program_.reset(); }
+
+  private:
+    int most_inputs_;
+    int inputs_ = 0;
+    std::unique_ptr<VirtualProgram> program_;
+};
+
 }  // namespace fuzz

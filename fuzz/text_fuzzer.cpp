@@ -2,30 +2,12 @@
 // voice's own rules on the virtual backend: words through the rule translator and the
 // synthesizer, numbers as number words, symbols and punctuation as recorded characters and
 // pauses, runs of a symbol as clicks, texts longer than the translator takes in pieces.
-#include <memory>
-
 #include "fuzz_support.h"
 
 namespace {
 
-// One program speaks many inputs; a fresh one now and then keeps its virtual clock and its
-// record of sound small.
-constexpr int kInputsPerProgram = 500;
-
-std::unique_ptr<fuzz::VirtualProgram> program;
-int inputs = 0;
-
-fuzz::VirtualProgram& Program() {
-    if (program && inputs++ < kInputsPerProgram) return *program;
-    program.reset();
-    program = std::make_unique<fuzz::VirtualProgram>(fuzz::Drive().Path());
-    inputs = 0;
-    fuzz::VirtualProgram& run = *program;
-    const platform::virt::RunResult result =
-        run.backend.Run([&] { run.program.speech.StartSpeech(0, ""); }, false);
-    if (result.stalled || result.exitCode != -1) fuzz::Fail("the small voice does not start");
-    return run;
-}
+// One program speaks many inputs.
+fuzz::StartedProgram programs(500);
 
 }  // namespace
 
@@ -37,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::VirtualProgram& run = Program();
+    fuzz::VirtualProgram& run = programs.Next();
     speech::SpeechLayer& speech = run.program.speech;
     const size_t scans = run.program.paths.FolderScans();
     // No text of the harness's length speaks for an hour, pauses included.

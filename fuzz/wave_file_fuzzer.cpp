@@ -2,33 +2,14 @@
 // player playing a file (the game's sounds, characters and number words), the wave player
 // playing an image held in memory, and the synthesizer copying a character's recording into
 // its output buffer.
-#include <memory>
-
 #include "fuzz_support.h"
 
 namespace {
 
-// One program with its voice started plays many inputs, as the text harness's does: building a
-// program and starting its speech for each input cost far more than playing the sound. A fresh
-// one now and then keeps its virtual clock and its record of sound small.
-constexpr int kInputsPerProgram = 500;
+// One program with its voice started plays many inputs, as the text harness's does.
+fuzz::StartedProgram programs(500);
 // As long as a run may take on the virtual clock (the backend's own limit).
 constexpr uint64_t kMostRunMs = 4ull * 3600 * 1000;
-
-std::unique_ptr<fuzz::VirtualProgram> program;
-int inputs = 0;
-
-fuzz::VirtualProgram& Program() {
-    if (program && inputs++ < kInputsPerProgram) return *program;
-    program.reset();
-    program = std::make_unique<fuzz::VirtualProgram>(fuzz::Drive().Path());
-    inputs = 0;
-    fuzz::VirtualProgram& run = *program;
-    const platform::virt::RunResult result =
-        run.backend.Run([&] { run.program.speech.StartSpeech(0, ""); }, false);
-    if (result.stalled || result.exitCode != -1) fuzz::Fail("the small voice does not start");
-    return run;
-}
 
 }  // namespace
 
@@ -43,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Drive().Write("tarvel/som/letras/_120.wav", fuzz::Text(data, size));
-    fuzz::VirtualProgram& run = Program();
+    fuzz::VirtualProgram& run = programs.Next();
     app::Program& game = run.program;
     run.backend.SetTimeLimitMs(run.backend.NowMs() + kMostRunMs);
     const platform::virt::RunResult result = run.backend.Run(
@@ -61,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.stalled) {
         if (result.why.find("time limit") == std::string::npos)
             fuzz::Fail("playing did not end: " + result.why);
-        program.reset();
+        programs.Discard();
         return 0;
     }
     fuzz::Check(result.exitCode == -1, "playing a sound never ends the program");
