@@ -29,7 +29,6 @@ const std::vector<std::string> kWords = {
     "pão",   "cadeira", "mesa",   "telefone",     "caneta",           "tesoura", "açúcar",
     "pente", "chave",   "sabão",  "fogão",        "janela",           "cão"};
 
-// KORVAL.INI of the run's drive with speech handed to the server of type 3.
 // The texts with letters that the game spoke, each checked to have gone to no unit of the
 // built-in voice.
 size_t CountTextsAwayFromTheBuiltInVoice(const ProgramRun& run) {
@@ -45,6 +44,7 @@ size_t CountTextsAwayFromTheBuiltInVoice(const ProgramRun& run) {
     return texts;
 }
 
+// KORVAL.INI of the run's drive with speech handed to the server of type 3.
 void ChooseTextToSpeech(const ProgramRun& run) {
     run.SetIniKey("SAPI", "S");
     run.SetIniKey("TIPOSAPI", "3");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "voicekit/loudness.h"
 
@@ -141,7 +142,7 @@ double BandShareDb(const std::vector<uint8_t>& samples, size_t from, double low,
         double im = 0.0;
         for (size_t t = 0; t < kFrame && from + t < samples.size(); ++t) {
             const double x = samples[from + t] - 128.0;
-            const double phase = 2.0 * M_PI * static_cast<double>(k * t) / kFrame;
+            const double phase = 2.0 * std::numbers::pi * static_cast<double>(k * t) / kFrame;
             re += x * std::cos(phase);
             im -= x * std::sin(phase);
         }
