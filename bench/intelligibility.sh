@@ -4,7 +4,9 @@
 # a Portuguese dictionary made by its own spelling rules, a closed vocabulary) side by side
 # with espeak-ng put through the voice's own format (11 025 Hz, 8 bits). One line per speed and
 # list: nouns understood (1 of N), and the word error of the sentences with a free word loop
-# and with a context language model.
+# and with a context language model; then the same for espeak-ng slowed or sped up to the pace
+# of that speed (the recogniser's sentence error grows as speech slows, for espeak-ng as well,
+# so the slow speeds are also compared with espeak-ng at their own pace).
 #
 #   bench/intelligibility.sh [BUILD]     (default: build, configured and built here if needed)
 #
@@ -19,7 +21,7 @@
 #   VOICE=DIR           measure the voice of another build folder as it is, without building
 #
 # Needs pocketsphinx, pocketsphinx-en-us, sox, espeak-ng and python3. It runs at the lowest
-# priority and takes about 4 minutes per speed and list on a 2-core machine.
+# priority and takes about 6 minutes per speed and list on a 2-core machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -114,6 +116,43 @@ for list in $lists; do
             [ -f "$out/wav/$s/$id.wav" ] && channel "$out/wav/$s/$id.wav" "$out/wav16/$s/$id.wav"
         done
     done <"$out/items.tsv"
+
+    # espeak-ng at each speed's pace: its words a minute scaled by how much longer the voice
+    # sounds than espeak-ng's default 175 over the same sentences (pauses left out), which
+    # matches the syllable rate within a few percent.
+    paces=$(python3 - "$out" $speeds <<'PY'
+import struct, sys, wave
+out, speeds = sys.argv[1], sys.argv[2:]
+def sounding_seconds(path):
+    # 10 ms frames whose peak passes 5 % of the recording's peak
+    with wave.open(path) as w:
+        n, rate, width = w.getnframes(), w.getframerate(), w.getsampwidth()
+        raw = w.readframes(n)
+    samples = [b - 128 for b in raw] if width == 1 else struct.unpack('<%dh' % n, raw)
+    hop = rate // 100
+    peak = max((abs(x) for x in samples), default=0)
+    frames = sum(1 for i in range(0, len(samples) - hop, hop)
+                 if max(abs(x) for x in samples[i:i + hop]) > 0.05 * peak)
+    return frames / 100
+ids = [line.split('\t')[0] for line in open(out + '/items.tsv') if line.split('\t')[1] == 'sentence']
+def total(system):
+    return sum(sounding_seconds('%s/wav/%s/%s.wav' % (out, system, i)) for i in ids)
+espeak = total('espeak11k')
+for speed in speeds:
+    print(speed, max(80, min(450, round(175 * espeak / total('korval' + speed)))))
+PY
+)
+    while read -r speed wpm; do
+        mkdir -p "$out/wav/espeakpace$speed" "$out/wav16/espeakpace$speed"
+        echo "$speed $wpm" >>"$out/paces.txt"
+        while IFS=$'\t' read -r id kind text; do
+            nice -n 19 espeak-ng -v pt-br -s "$wpm" -w "$out/log/_e.wav" "$text"
+            sox -R "$out/log/_e.wav" -r 11025 -b 8 "$out/wav/espeakpace$speed/$id.wav" 2>>"$out/log/sox.log"
+            channel "$out/wav/espeakpace$speed/$id.wav" "$out/wav16/espeakpace$speed/$id.wav"
+        done <"$out/items.tsv"
+        systems="$systems espeakpace$speed"
+    done <<<"$paces"
+
     for s in $systems; do nice -n 19 python3 "$harness/asr.py" recog "$out" "$s"; done
     python3 "$harness/asr.py" score "$out" $systems >/dev/null
 
@@ -121,10 +160,20 @@ for list in $lists; do
     awk -F'|' -v list="$list" '
         function first(cell) { match(cell, /[0-9.]+%/); return substr(cell, RSTART, RLENGTH - 1) }
         function nouns(cell) { match(cell, /[0-9]+\/[0-9]+/); return substr(cell, RSTART, RLENGTH) }
+        function speed_of(cell) { gsub(/[^1-5]/, "", cell); return cell }
+        FILENAME ~ /paces.txt$/ { wpm[$0 + 0] = substr($0, index($0, " ") + 1); next }
         $2 ~ /^ espeak11k / { en = nouns($5); el = first($3); ec = first($4) }
         $2 ~ /^ korval[1-5] / {
-            speed = $2; gsub(/[^1-5]/, "", speed)
-            printf "speed %s, %s lists: nouns %s (espeak-ng 11 kHz 8-bit: %s); sentence word error, word loop %s %% (%s %%), context %s %% (%s %%)\n",
-                speed, list, nouns($5), en, first($3), el, first($4), ec
-        }' "$out/report.md"
+            s = speed_of($2); kn[s] = nouns($5); kl[s] = first($3); kc[s] = first($4); order[++n] = s
+        }
+        $2 ~ /^ espeakpace[1-5] / { s = speed_of($2); pn[s] = nouns($5); pl[s] = first($3); pc[s] = first($4) }
+        END {
+            for (i = 1; i <= n; ++i) {
+                s = order[i]
+                printf "speed %s, %s lists: nouns %s (espeak-ng 11 kHz 8-bit: %s); sentence word error, word loop %s %% (%s %%), context %s %% (%s %%)\n",
+                    s, list, kn[s], en, kl[s], el, kc[s], ec
+                printf "    espeak-ng 11 kHz 8-bit at the pace of speed %s (%s words a minute): nouns %s; word loop %s %%, context %s %%\n",
+                    s, wpm[s], pn[s], pl[s], pc[s]
+            }
+        }' FS=' ' "$out/paces.txt" FS='|' "$out/report.md"
 done
