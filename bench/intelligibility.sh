@@ -21,7 +21,7 @@
 #   VOICE=DIR           measure the voice of another build folder as it is, without building
 #
 # Needs pocketsphinx, pocketsphinx-en-us, sox, espeak-ng and python3. It runs at the lowest
-# priority and takes about 6 minutes per speed and list on a 2-core machine.
+# priority and takes about 3 minutes per speed and list on a 2-core machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -75,6 +75,14 @@ for speed in $speeds; do
         "$build/drive/WINDOWS/KORVAL.INI" >"$drive/WINDOWS/KORVAL.INI"
 done
 
+# espeak-ng (pt-br, with options such as -s WPM) speaking $text, put through the voice's own
+# format into the file named last.
+espeak_11k() {
+    local to=${*: -1}
+    nice -n 19 espeak-ng -v pt-br "${@:1:$#-1}" -w "$out/log/_e.wav" "$text"
+    sox -R "$out/log/_e.wav" -r 11025 -b 8 "$to" 2>>"$out/log/sox.log"
+}
+
 # The harness's channel, as its run.sh has it: 16 kHz mono 16-bit, peak-normalised to -3 dBFS,
 # 0.3 s of silence around, and a fixed white-noise floor.
 noise=${NOISE:-0.003}
@@ -103,8 +111,7 @@ for list in $lists; do
     python3 "$harness/asr.py" build "$out" >"$out/log/build.log"
     python3 "$harness/asr.py" items >"$out/items.tsv"
     while IFS=$'\t' read -r id kind text; do
-        nice -n 19 espeak-ng -v pt-br -w "$out/log/_e.wav" "$text"
-        sox -R "$out/log/_e.wav" -r 11025 -b 8 "$out/wav/espeak11k/$id.wav" 2>>"$out/log/sox.log"
+        espeak_11k "$out/wav/espeak11k/$id.wav"
         for speed in $speeds; do
             if ! KORVAL_DRIVE_C=$work/drive$speed nice -n 19 "$korval" say --wav \
                 "$out/wav/korval$speed/$id.wav" "$text" >>"$out/log/korval.log" 2>&1; then
@@ -146,8 +153,7 @@ PY
         mkdir -p "$out/wav/espeakpace$speed" "$out/wav16/espeakpace$speed"
         echo "$speed $wpm" >>"$out/paces.txt"
         while IFS=$'\t' read -r id kind text; do
-            nice -n 19 espeak-ng -v pt-br -s "$wpm" -w "$out/log/_e.wav" "$text"
-            sox -R "$out/log/_e.wav" -r 11025 -b 8 "$out/wav/espeakpace$speed/$id.wav" 2>>"$out/log/sox.log"
+            espeak_11k -s "$wpm" "$out/wav/espeakpace$speed/$id.wav"
             channel "$out/wav/espeakpace$speed/$id.wav" "$out/wav16/espeakpace$speed/$id.wav"
         done <"$out/items.tsv"
         systems="$systems espeakpace$speed"
@@ -175,5 +181,5 @@ PY
                 printf "    espeak-ng 11 kHz 8-bit at the pace of speed %s (%s words a minute): nouns %s; word loop %s %%, context %s %%\n",
                     s, wpm[s], pn[s], pl[s], pc[s]
             }
-        }' FS=' ' "$out/paces.txt" FS='|' "$out/report.md"
+        }' "$out/paces.txt" "$out/report.md"
 done
