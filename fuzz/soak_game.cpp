@@ -2,7 +2,11 @@
 // program's thread: in a paced game each key waits until the program is idle (it waits for a
 // key and nothing else is due), so every key is read by exactly one step of the game and the
 // play phase can be followed by the rules' model; in the other games keys also come while the
-// program speaks, as a hurried player types ahead.
+// program speaks, as a hurried player types ahead. A configuration of long pauses can make one
+// card's name last many minutes, and a player would cut it short: a key waits for idle at most
+// kPatienceMs, and once one waited that long, or the game has lasted kPacedBudgetMs, every
+// further key comes within 400 ms and the game is no longer followed, so that it still ends
+// within the time limit and a game that does not is a program that no longer reads its keys.
 #include "soak_game.h"
 
 #include <algorithm>
@@ -31,6 +35,8 @@ using Random = std::mt19937_64;
 
 constexpr uint64_t kTimeLimitMs = 3ull * 3600 * 1000;
 constexpr int kCheckRowsEvery = 8;  // paced steps between two looks at the whole screen
+constexpr uint32_t kPatienceMs = 10 * 60 * 1000;
+constexpr uint64_t kPacedBudgetMs = 2ull * 3600 * 1000;
 
 int Draw(Random& random, int n) {
     return static_cast<int>(random() % static_cast<uint64_t>(n));
@@ -350,6 +356,7 @@ class SoakGame {
     std::optional<PlayModel> model_;
     std::optional<Key> lastPlayKey_;  // sent in the play phase, not yet followed
     std::vector<std::string> spoken_;
+    uint64_t lastKeyMs_ = 0;
     int keysLeft_ = 0;
     bool seeking_ = false;  // plays to win once the play phase starts (paced games only)
     bool quitSent_ = false;
@@ -365,9 +372,17 @@ SoakGame::SoakGame(const SoakSetup& setup) : setup_(setup), random_(setup.seed) 
 }
 
 void SoakGame::WriteDrive() {
-    if (!Chance(random_, 3))
+    if (!setup_.fixedIni.empty()) {
+        drive_.Write("WINDOWS/KORVAL.INI", setup_.fixedIni);
+    } else if (!Chance(random_, 3)) {
         drive_.Write("WINDOWS/KORVAL.INI", RandomIni(random_, setup_.shippedIni));
-    const ObjectList list = RandomObjectList(random_, setup_.shippedWords);
+    }
+    ObjectList list;
+    if (setup_.fixedList.empty()) {
+        list = RandomObjectList(random_, setup_.shippedWords);
+    } else {
+        list.bytes = setup_.fixedList;
+    }
     if (!list.missing) drive_.Write("tarvel/duplora.mem", list.bytes);
     words_ = game::ReadObjectLines(list.bytes);
     wordsWritable_ = std::none_of(words_.begin(), words_.end(), [](const std::string& w) {
@@ -394,7 +409,8 @@ void SoakGame::Follow() {
         }
     }
     lastPlayKey_.reset();
-    if (!model_ && state.playing && report_.findings.empty()) model_.emplace(state);
+    if (!model_ && state.playing && report_.findings.empty() && !report_.hurried)
+        model_.emplace(state);
 }
 
 void SoakGame::LookAtScreen() {
@@ -421,7 +437,13 @@ void SoakGame::NextKey() {
     ++step_;
     const bool starting_failed =
         run_->backend.Window().Shows("Erro de inicializa\xC3\xA7\xC3\xA3o");
-    if (report_.paced) {
+    const uint64_t now = run_->backend.NowMs();
+    if (step_ > 1 && (now - lastKeyMs_ >= kPatienceMs || now >= kPacedBudgetMs)) {
+        report_.hurried = true;
+        model_.reset();
+    }
+    lastKeyMs_ = now;
+    if (report_.paced && !report_.hurried) {
         Follow();
         if (wordsWritable_ && !starting_failed && step_ % kCheckRowsEvery == 0) LookAtScreen();
     }
@@ -444,8 +466,8 @@ void SoakGame::NextKey() {
     report_.keys += 1;
 
     platform::virt::ScriptBuilder& script = run_->backend.Script();
-    if (report_.paced || Chance(random_, 50)) {
-        script.WhenIdle();
+    if (!report_.hurried && (report_.paced || Chance(random_, 50))) {
+        script.WhenIdleOrAfterMs(kPatienceMs);
     } else {
         script.AfterMs(static_cast<uint32_t>(Draw(random_, 400)));
     }

@@ -12,10 +12,11 @@ namespace fuzz {
 struct SoakReport {
     uint64_t seed = 0;
     int exitCode = -1;
-    int keys = 0;                       // keys and other messages sent
-    bool paced = false;                 // every key waited for the program to be idle
-    bool won = false;                   // the win was announced
-    std::string ending;                 // how the game ended, for the figures
+    int keys = 0;          // keys and other messages sent
+    bool paced = false;    // every key waited for the program to be idle
+    bool hurried = false;  // the program spoke so long that keys stopped waiting for it
+    bool won = false;      // the win was announced
+    std::string ending;    // how the game ended, for the figures
     std::vector<std::string> findings;  // each broken check, with what was seen
 };
 
@@ -26,6 +27,10 @@ struct SoakSetup {
     // The shipped KORVAL.INI and object words, the ground the random ones grow from.
     std::string shippedIni;
     std::vector<std::string> shippedWords;
+    // A player's own KORVAL.INI and object list, played instead of random ones when not empty
+    // (a finding kept as a regression).
+    std::string fixedIni;
+    std::string fixedList;
 };
 
 // Plays one whole game chosen by `setup.seed`; the same seed plays the same game.

@@ -1,9 +1,11 @@
 // The soak: GAMES whole games (default 1 000) with random object lists, configurations and
 // keys, each checked as it goes and at its end, and under AddressSanitizer checked for leaks
 // after each game. Prints the findings as they come and the figures at the end; exits 1 when
-// anything was found. A game is played again alone with --seed S --games 1.
+// anything was found. A game is played again alone with --seed S --games 1. --fixed DIR plays
+// the KORVAL.INI and duplora.mem of DIR (a finding kept in fuzz/regressions/soak/) in every
+// game, with random keys.
 //
-//   duplora_soak [GAMES] [--seed FIRST] [--drive DIR]
+//   duplora_soak [GAMES] [--seed FIRST] [--drive DIR] [--fixed DIR]
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -52,16 +54,20 @@ int main(int argc, char** argv) {
     uint64_t first = 1;
     fuzz::SoakSetup setup;
     setup.voiceDrive = DUPLORA_DRIVE_DIR;
+    std::string fixed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc) {
             first = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--drive" && i + 1 < argc) {
             setup.voiceDrive = argv[++i];
+        } else if (arg == "--fixed" && i + 1 < argc) {
+            fixed = argv[++i];
         } else if (!arg.empty() && arg[0] != '-') {
             games = std::strtol(arg.c_str(), nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: duplora_soak [GAMES] [--seed FIRST] [--drive DIR]\n");
+            std::fprintf(
+                stderr, "usage: duplora_soak [GAMES] [--seed FIRST] [--drive DIR] [--fixed DIR]\n");
             return 2;
         }
     }
@@ -71,9 +77,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "duplora_soak: no drive folder at %s\n", setup.voiceDrive.c_str());
         return 2;
     }
+    if (!fixed.empty()) {
+        setup.fixedIni = ReadFile(fixed + "/KORVAL.INI");
+        setup.fixedList = ReadFile(fixed + "/duplora.mem");
+        if (setup.fixedIni.empty() || setup.fixedList.empty()) {
+            std::fprintf(stderr, "duplora_soak: no KORVAL.INI and duplora.mem in %s\n",
+                         fixed.c_str());
+            return 2;
+        }
+    }
 
     long keys = 0;
     long paced = 0;
+    long hurried = 0;
     long with_findings = 0;
     std::map<std::string, long> endings;
     for (long g = 0; g < games; ++g) {
@@ -82,6 +98,7 @@ int main(int argc, char** argv) {
         if (LeakedSinceLastCheck()) report.findings.push_back("memory leaked (reported above)");
         keys += report.keys;
         paced += report.paced ? 1 : 0;
+        hurried += report.hurried ? 1 : 0;
         ++endings[report.ending];
         if (report.findings.empty()) continue;
         ++with_findings;
@@ -90,7 +107,7 @@ int main(int argc, char** argv) {
                         finding.c_str());
         }
     }
-    std::printf("games: %ld (%ld paced)\n", games, paced);
+    std::printf("games: %ld (%ld paced; %ld hurried by long speech)\n", games, paced, hurried);
     for (const auto& [ending, count] : endings)
         std::printf("  %s: %ld\n", ending.c_str(), count);
     std::printf("keys: %ld\n", keys);

@@ -89,6 +89,12 @@ ScriptBuilder& ScriptBuilder::WhenIdle() {
     return *this;
 }
 
+ScriptBuilder& ScriptBuilder::WhenIdleOrAfterMs(uint32_t milliseconds) {
+    backend_.pending_.when = ScriptStep::When::IdleOrAfter;
+    backend_.pending_.ms = milliseconds;
+    return *this;
+}
+
 ScriptBuilder& ScriptBuilder::WhenScreenShows(std::string_view utf8_text) {
     backend_.pending_.when = ScriptStep::When::Screen;
     backend_.pending_.screenText = Utf8ToCp1252(utf8_text);
@@ -290,6 +296,8 @@ bool VirtualBackend::StepReady(const ScriptStep& step, bool idle) const {
     switch (step.when) {
         case ScriptStep::When::Idle:
             return idle;
+        case ScriptStep::When::IdleOrAfter:
+            return idle || host_.nowUs_ >= lastStepUs_ + step.ms * 1000;
         case ScriptStep::When::Screen:
             return window_.ShowsCp1252(step.screenText);
         case ScriptStep::When::After:
@@ -306,7 +314,8 @@ bool VirtualBackend::FireReadySteps(bool idle) {
     bool fired = false;
     while (!steps_.empty() && StepReady(steps_.front(), idle)) {
         // One idle step per idle moment: its keys make the program busy again.
-        if (steps_.front().when == ScriptStep::When::Idle) idle = false;
+        const ScriptStep::When when = steps_.front().when;
+        if (when == ScriptStep::When::Idle || when == ScriptStep::When::IdleOrAfter) idle = false;
         ScriptStep step = std::move(steps_.front());
         steps_.pop_front();
         FireStep(std::move(step));
@@ -327,6 +336,7 @@ void VirtualBackend::FireStep(ScriptStep step) {
 std::optional<uint64_t> VirtualBackend::StepDueUs(const ScriptStep& step) const {
     switch (step.when) {
         case ScriptStep::When::After:
+        case ScriptStep::When::IdleOrAfter:
             return lastStepUs_ + step.ms * 1000;
         case ScriptStep::When::At:
             return step.ms * 1000;
@@ -343,14 +353,14 @@ std::optional<uint64_t> VirtualBackend::StepDueUs(const ScriptStep& step) const 
     }
 }
 
-std::optional<uint64_t> VirtualBackend::NextDueUs() const {
+std::optional<uint64_t> VirtualBackend::NextDueUs(bool with_script) const {
     std::optional<uint64_t> next = waveOut_.NextDueUs();
     auto consider = [&next](uint64_t us) {
         if (!next || us < *next) next = us;
     };
     for (const Event& e : events_)
         consider(e.us);
-    if (!steps_.empty()) {
+    if (with_script && !steps_.empty()) {
         if (auto due = StepDueUs(steps_.front())) consider(std::max(*due, host_.nowUs_));
     }
     return next;
@@ -391,6 +401,11 @@ void VirtualBackend::WaitForMessage() {
     while (true) {
         if (!host_.queue_.empty()) return;
         if (FireReadySteps(false)) continue;
+        // A step that waits for idle or a time is idle's as soon as the program has nothing due.
+        if (!steps_.empty() && steps_.front().when == ScriptStep::When::IdleOrAfter &&
+            !NextDueUs(false) && FireReadySteps(true)) {
+            continue;
+        }
         std::optional<uint64_t> next = NextDueUs();
         if (next && *next > host_.nowUs_) {
             if (*next > timeLimitUs_) {
@@ -414,6 +429,9 @@ std::string VirtualBackend::DescribeStep(const ScriptStep& step) const {
     switch (step.when) {
         case ScriptStep::When::Idle:
             return "when the program is idle";
+        case ScriptStep::When::IdleOrAfter:
+            return "when the program is idle, or " + std::to_string(step.ms) +
+                   " ms after the step before";
         case ScriptStep::When::Screen:
             return "when the screen shows \"" + Cp1252ToUtf8(step.screenText) + "\"";
         case ScriptStep::When::After:

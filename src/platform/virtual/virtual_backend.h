@@ -86,6 +86,9 @@ class ScriptBuilder {
 
     // Conditions for the next action (the default is WhenIdle).
     ScriptBuilder& WhenIdle();
+    // Idle, or `milliseconds` after the step before, whichever comes first: a player who waits
+    // for the program but not for ever.
+    ScriptBuilder& WhenIdleOrAfterMs(uint32_t milliseconds);
     ScriptBuilder& WhenScreenShows(std::string_view utf8_text);
     ScriptBuilder& AfterMs(uint32_t milliseconds);
     ScriptBuilder& AtMs(uint32_t milliseconds);
@@ -118,7 +121,7 @@ class ScriptBuilder {
 };
 
 struct ScriptStep {
-    enum class When { Idle, Screen, After, At, AfterSound } when = When::Idle;
+    enum class When { Idle, IdleOrAfter, Screen, After, At, AfterSound } when = When::Idle;
     std::string screenText;  // Windows-1252
     uint64_t ms = 0;
     std::vector<Message> messages;
@@ -448,7 +451,9 @@ class VirtualBackend {
     bool FireReadySteps(bool idle);
     void FireStep(ScriptStep step);
     std::optional<uint64_t> StepDueUs(const ScriptStep& step) const;
-    std::optional<uint64_t> NextDueUs() const;
+    // The first time anything is due; `with_script` false leaves the script's steps out, so
+    // that what is left is the program's own (its timers and sound).
+    std::optional<uint64_t> NextDueUs(bool with_script = true) const;
     // Runs what is due at the current time: blocks, then events. True when something ran.
     bool RunDue();
     // Advances the clock to `target_us`, running what falls due on the way in time order.

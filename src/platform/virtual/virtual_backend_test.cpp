@@ -264,6 +264,22 @@ TEST(VirtualScript, SoundStepFiresAfterThatMuchSound) {
     EXPECT_EQ(vb.NowMs(), 2100u + 100u);
 }
 
+TEST(VirtualScript, IdleOrAfterStepWaitsForTheProgramButNotForEver) {
+    VirtualBackend vb;
+    vb.Script().WhenIdleOrAfterMs(1000).Char('a').WhenIdleOrAfterMs(1000).Char('b');
+    vb.Host().Sleep(300);
+    EXPECT_EQ(Next(vb.Host()).wparam, static_cast<uint32_t>('a'));  // idle: at once
+    EXPECT_EQ(vb.NowMs(), 300u);
+    // Five seconds of sound keep the program busy; the next key comes after 1000 ms anyway.
+    vb.WaveOut().Open(WaveFormat{1000, 8, 1});
+    std::vector<uint8_t> sound(5000, 0x80);
+    vb.WaveOut().Write(1, sound.data(), 5000);
+    Message m = Next(vb.Host());
+    EXPECT_EQ(m.kind, MessageKind::Char);
+    EXPECT_EQ(m.wparam, static_cast<uint32_t>('b'));
+    EXPECT_EQ(vb.NowMs(), 1300u);
+}
+
 struct KeyCase {
     const char* name;
     uint32_t key;
