@@ -1,7 +1,7 @@
 // The soak: GAMES whole games (default 1 000) with random object lists, configurations and
 // keys, each checked as it goes and at its end, and under AddressSanitizer checked for leaks
 // after each game. Prints the findings as they come and the figures at the end; exits 1 when
-// anything was found. A game is played again alone with --seed S --games 1. --fixed DIR plays
+// anything was found. A game is played again alone with 1 --seed S. --fixed DIR plays
 // the KORVAL.INI and duplora.mem of DIR (a finding kept in fuzz/regressions/soak/) in every
 // game, with random keys.
 //

@@ -401,11 +401,8 @@ void VirtualBackend::WaitForMessage() {
     while (true) {
         if (!host_.queue_.empty()) return;
         if (FireReadySteps(false)) continue;
-        // A step that waits for idle or a time is idle's as soon as the program has nothing due.
-        if (!steps_.empty() && steps_.front().when == ScriptStep::When::IdleOrAfter &&
-            !NextDueUs(false) && FireReadySteps(true)) {
-            continue;
-        }
+        // The program is idle when nothing of its own is due, whatever the script waits for.
+        if (!NextDueUs(false) && FireReadySteps(true)) continue;
         std::optional<uint64_t> next = NextDueUs();
         if (next && *next > host_.nowUs_) {
             if (*next > timeLimitUs_) {
