@@ -7,7 +7,10 @@
 //   "Nome"="texto"                         a named value, REG_SZ
 //   "N"=dword:0000001f                     REG_DWORD, in hexadecimal
 //   "B"=hex:01,ff                          REG_BINARY, bytes in hexadecimal
-//   "E"=hex(2):43,3a,00                    a value of any type number (2 is REG_EXPAND_SZ)
+//   "E"=hex(2):43,3a,00                    a value of any type number (2 is REG_EXPAND_SZ);
+//                                          a string (1, 2) gains its zero byte if it lacks
+//                                          one, and a DWORD (4) of other than 4 bytes is
+//                                          written wrongly
 //   "L"=hex(7):61,00,\                     a line ending in "\" goes on in the next line
 //     00,00
 //   ; a remark
@@ -173,6 +176,12 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
         return std::nullopt;
     }
     if (!ParseHexBytes(body, value.data)) return std::nullopt;
+    // Whoever reads a value trusts its type: a DWORD is read as 4 bytes and a string up to
+    // its zero byte, so bytes written by hand must give them that shape.
+    if (value.type == kRegDword && value.data.size() != 4) return std::nullopt;
+    if ((value.type == kRegSz || value.type == kRegExpandSz) &&
+        (value.data.empty() || value.data.back() != '\0'))
+        value.data += '\0';
     return value;
 }
 

@@ -107,5 +107,37 @@ TEST_F(RegistryTest, DeletionsAndBrokenLinesCountAsMissing) {
     EXPECT_EQ(nul->data, std::string("a\0b\0", 4));
 }
 
+// Bytes written by hand for a typed value are held to the shape the type promises its readers.
+TEST_F(RegistryTest, HexValuesTakeTheShapeOfTheirType) {
+    WriteFile(
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\H]\n"
+        "\"d4\"=hex(4):80,3e,00,00\n\"d2\"=hex(4):80,3e\n\"d0\"=hex(4):\n"
+        "\"s\"=hex(1):41,42\n\"e\"=hex(2):\n\"z\"=hex(2):41,00\n\"b\"=hex:\n");
+    const auto d4 = Query("H", "d4");
+    ASSERT_TRUE(d4);
+    EXPECT_EQ(d4->type, kRegDword);
+    EXPECT_EQ(d4->data, std::string("\x80\x3e\0\0", 4));
+    EXPECT_FALSE(Query("H", "d2"));
+    EXPECT_FALSE(Query("H", "d0"));
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"s", kRegSz, std::string("AB\0", 3)},
+        {"e", kRegExpandSz, std::string(1, '\0')},
+        {"z", kRegExpandSz, std::string("A\0", 2)},
+        {"b", kRegBinary, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = Query("H", c.name);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->type, c.type);
+        EXPECT_EQ(value->data, c.data);
+    }
+}
+
 }  // namespace
 }  // namespace platform
