@@ -1,6 +1,7 @@
 #include "tts/phoneme_lines.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace tts {
 namespace {
@@ -70,10 +71,11 @@ Lines PhonemeLineBuilder::BuildPhonemeLines(const Lines& phonemes, double speed_
                 }
                 t = "_";
             } else if (pitchState_ < 2) {
+                // A duration of the file may be as large as an int: shorten it in 64 bits.
                 if (wordLength_ > 13) {
-                    d = d * 80 / 100;
+                    d = static_cast<int>(static_cast<int64_t>(d) * 80 / 100);
                 } else if (wordLength_ > 9) {
-                    d = d * 90 / 100;
+                    d = static_cast<int>(static_cast<int64_t>(d) * 90 / 100);
                 }
             }
             curPhoneme_ = t;

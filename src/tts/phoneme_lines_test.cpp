@@ -95,6 +95,24 @@ TEST_F(PhonemeLinesTest, LongWordsAreQuickerBeforeTheirStress) {
               (Lines{";kkkkkkkk", "k 60 50 230", "a 116 80 230", ""}));
 }
 
+TEST_F(PhonemeLinesTest, LongWordsShortenTheLongestDurationAFileCanGive) {
+    // A duration has up to nine digits, and 999999999 x 80 is past an int: the shortening of a
+    // long word is taken in 64 bits.
+    ASSERT_TRUE(prosody_.LoadProsody(scratch_.Write("long.pro", W(R"([DURAÇÃO]
+a=999999999
+k=999999999
+[CHAVES]
+[PROSÓDIA]
+HERTZ=230
+TABHERTZ=0,10,20,30,40,100,60,70,80,90
+)")),
+                                     {}));
+    EXPECT_EQ(Build({";555|kkkkkkkkkkkkk", "k", ">a", ""}),
+              (Lines{";kkkkkkkkkkkkk", "k 799999999 50 230", "a 1449999998 80 230", ""}));
+    EXPECT_EQ(Build({";555|kkkkkkkkkk", "k", ""}),
+              (Lines{";kkkkkkkkkk", "k 899999999 50 230", ""}));
+}
+
 TEST_F(PhonemeLinesTest, PausesAndFactors) {
     EXPECT_EQ(
         Build({";555|", "__", "", ";555|,", "_,", ";555|", "_", "_ 40", "__"}, 0.5, 2.0),
