@@ -72,11 +72,8 @@ Lines PhonemeLineBuilder::BuildPhonemeLines(const Lines& phonemes, double speed_
                 t = "_";
             } else if (pitchState_ < 2) {
                 // A duration of the file may be as large as an int: shorten it in 64 bits.
-                if (wordLength_ > 13) {
-                    d = static_cast<int>(static_cast<int64_t>(d) * 80 / 100);
-                } else if (wordLength_ > 9) {
-                    d = static_cast<int>(static_cast<int64_t>(d) * 90 / 100);
-                }
+                const int percent = wordLength_ > 13 ? 80 : wordLength_ > 9 ? 90 : 100;
+                d = static_cast<int>(static_cast<int64_t>(d) * percent / 100);
             }
             curPhoneme_ = t;
             t += " " + std::to_string(Scaled(d, stressFactor_, speed_factor));
