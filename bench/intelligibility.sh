@@ -19,6 +19,10 @@
 #   INTELLIGIBILITY=DIR the harness (default: shared/tools/intelligibility one or two folders up)
 #   KEEP=DIR            keep the recordings and reports there (report.md per list)
 #   VOICE=DIR           measure the voice of another build folder as it is, without building
+#   FACTORS="flat joined" also espeak-ng at the first speed's pace changed in one property at a
+#                       time toward the voice (bench/espeak_factors.py lists them), one line
+#                       each: what the gap between the voice and espeak-ng is made of; "all"
+#                       for every factor
 #
 # Needs pocketsphinx, pocketsphinx-en-us, sox, espeak-ng and python3. It runs at the lowest
 # priority and takes about 3 minutes per speed and list on a 2-core machine.
@@ -33,6 +37,8 @@ if [ -z "$harness" ]; then
 fi
 speeds=${SPEEDS:-1 2 3 4 5}
 lists=${LISTS:-harness ours more}
+factors=${FACTORS:-}
+[ "$factors" = all ] && factors="as-is flat joined frozen even-vowels even-loudness short-consonants"
 
 for p in pocketsphinx_continuous sox espeak-ng python3; do
     command -v "$p" >/dev/null ||
@@ -75,12 +81,16 @@ for speed in $speeds; do
         "$build/drive/WINDOWS/KORVAL.INI" >"$drive/WINDOWS/KORVAL.INI"
 done
 
+# A recording put through the voice's own format.
+to_11k() {
+    sox -R "$1" -r 11025 -b 8 "$2" 2>>"$out/log/sox.log"
+}
+
 # espeak-ng (pt-br, with options such as -s WPM) speaking $text, put through the voice's own
 # format into the file named last.
 espeak_11k() {
-    local to=${*: -1}
     nice -n 19 espeak-ng -v pt-br "${@:1:$#-1}" -w "$out/log/_e.wav" "$text"
-    sox -R "$out/log/_e.wav" -r 11025 -b 8 "$to" 2>>"$out/log/sox.log"
+    to_11k "$out/log/_e.wav" "${*: -1}"
 }
 
 # The harness's channel, as its run.sh has it: 16 kHz mono 16-bit, peak-normalised to -3 dBFS,
@@ -159,6 +169,19 @@ PY
         systems="$systems espeakpace$speed"
     done <<<"$paces"
 
+    # espeak-ng changed in one property at a time toward the voice, at the first speed's pace.
+    factor_wpm=$(head -n 1 <<<"$paces" | cut -d' ' -f2)
+    for f in $factors; do
+        s=factor-$f
+        mkdir -p "$out/wav/$s" "$out/wav16/$s" "$out/log/$s"
+        nice -n 19 python3 "$root/bench/espeak_factors.py" "$f" "$factor_wpm" "$out/log/$s" <"$out/items.tsv"
+        while IFS=$'\t' read -r id kind text; do
+            to_11k "$out/log/$s/$id.wav" "$out/wav/$s/$id.wav"
+            channel "$out/wav/$s/$id.wav" "$out/wav16/$s/$id.wav"
+        done <"$out/items.tsv"
+        systems="$systems $s"
+    done
+
     for s in $systems; do nice -n 19 python3 "$harness/asr.py" recog "$out" "$s"; done
     python3 "$harness/asr.py" score "$out" $systems >/dev/null
 
@@ -173,6 +196,9 @@ PY
             s = speed_of($2); kn[s] = nouns($5); kl[s] = first($3); kc[s] = first($4); order[++n] = s
         }
         $2 ~ /^ espeakpace[1-5] / { s = speed_of($2); pn[s] = nouns($5); pl[s] = first($3); pc[s] = first($4) }
+        $2 ~ /^ factor-/ {
+            f = $2; gsub(/^ factor-| +$/, "", f); fname[++m] = f; fn[m] = nouns($5); fl[m] = first($3); fc[m] = first($4)
+        }
         END {
             for (i = 1; i <= n; ++i) {
                 s = order[i]
@@ -181,5 +207,8 @@ PY
                 printf "    espeak-ng 11 kHz 8-bit at the pace of speed %s (%s words a minute): nouns %s; word loop %s %%, context %s %%\n",
                     s, wpm[s], pn[s], pl[s], pc[s]
             }
+            for (i = 1; i <= m; ++i)
+                printf "    espeak-ng at the pace of speed %s, %s: nouns %s; word loop %s %%, context %s %%\n",
+                    order[1], fname[i], fn[i], fl[i], fc[i]
         }' "$out/paces.txt" "$out/report.md"
 done
