@@ -186,7 +186,7 @@ PY
     python3 "$harness/asr.py" score "$out" $systems >/dev/null
 
     # A row of the report: | system | loop WER (e/n) / kept | context WER (e/n) / kept | ok/N (p%) |
-    awk -F'|' -v list="$list" '
+    awk -F'|' -v list="$list" -v factor_speed="$(head -n 1 <<<"$paces" | cut -d' ' -f1)" '
         function first(cell) { match(cell, /[0-9.]+%/); return substr(cell, RSTART, RLENGTH - 1) }
         function nouns(cell) { match(cell, /[0-9]+\/[0-9]+/); return substr(cell, RSTART, RLENGTH) }
         function speed_of(cell) { gsub(/[^1-5]/, "", cell); return cell }
@@ -208,7 +208,7 @@ PY
                     s, wpm[s], pn[s], pl[s], pc[s]
             }
             for (i = 1; i <= m; ++i)
-                printf "    espeak-ng at the pace of speed %s, %s: nouns %s; word loop %s %%, context %s %%\n",
-                    order[1], fname[i], fn[i], fl[i], fc[i]
+                printf "    espeak-ng at the pace of speed %s (%s words a minute), %s: nouns %s; word loop %s %%, context %s %%\n",
+                    factor_speed, wpm[factor_speed], fname[i], fn[i], fl[i], fc[i]
         }' "$out/paces.txt" "$out/report.md"
 done
