@@ -92,6 +92,11 @@ class Speaker:
         return list(self.samples), phonemes
 
 
+def flat_period(rate):
+    """Samples in one pitch period of the flat pitch."""
+    return round(rate / FLAT_HZ)
+
+
 def is_vowel(name):
     return name[0] in "aeiouEOIU&@"
 
@@ -121,7 +126,7 @@ def join(x, rate, phonemes):
 
 
 def freeze(x, rate, phonemes):
-    period = round(rate / FLAT_HZ)
+    period = flat_period(rate)
     for (start, name), (end, next_name) in zip(phonemes, phonemes[1:]):
         if not is_vowel(name) or is_vowel(next_name) or end > len(x):
             continue
@@ -135,7 +140,7 @@ def freeze(x, rate, phonemes):
 
 
 def even_vowels(x, rate, phonemes):
-    period = round(rate / FLAT_HZ)
+    period = flat_period(rate)
     target = int(0.120 * rate)
     out, last = [], 0
     for start, end, name in segments(x, phonemes):

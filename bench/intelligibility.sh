@@ -170,7 +170,7 @@ PY
     done <<<"$paces"
 
     # espeak-ng changed in one property at a time toward the voice, at the first speed's pace.
-    factor_wpm=$(head -n 1 <<<"$paces" | cut -d' ' -f2)
+    read -r factor_speed factor_wpm <<<"$paces"
     for f in $factors; do
         s=factor-$f
         mkdir -p "$out/wav/$s" "$out/wav16/$s" "$out/log/$s"
@@ -186,7 +186,7 @@ PY
     python3 "$harness/asr.py" score "$out" $systems >/dev/null
 
     # A row of the report: | system | loop WER (e/n) / kept | context WER (e/n) / kept | ok/N (p%) |
-    awk -F'|' -v list="$list" -v factor_speed="$(head -n 1 <<<"$paces" | cut -d' ' -f1)" '
+    awk -F'|' -v list="$list" -v factor_speed="$factor_speed" '
         function first(cell) { match(cell, /[0-9.]+%/); return substr(cell, RSTART, RLENGTH - 1) }
         function nouns(cell) { match(cell, /[0-9]+\/[0-9]+/); return substr(cell, RSTART, RLENGTH) }
         function speed_of(cell) { gsub(/[^1-5]/, "", cell); return cell }
