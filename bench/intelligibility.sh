@@ -23,6 +23,12 @@
 #                       time toward the voice (bench/espeak_factors.py lists them), one line
 #                       each: what the gap between the voice and espeak-ng is made of; "all"
 #                       for every factor
+#   SHIFTS="0 3.3 6.6"  milliseconds of silence added before every recording, each recognised
+#                       on its own, the figures their mean (default 0: one pass). The
+#                       recogniser reads sound in 10 ms frames, and the same speech a few
+#                       milliseconds later can gain or lose several nouns of 60, so a
+#                       comparison of two voices that differ little needs the mean of a few
+#                       shifts
 #
 # Needs pocketsphinx, pocketsphinx-en-us, sox, espeak-ng and python3. It runs at the lowest
 # priority and takes about 3 minutes per speed and list on a 2-core machine.
@@ -39,6 +45,10 @@ speeds=${SPEEDS:-1 2 3 4 5}
 lists=${LISTS:-harness ours more}
 factors=${FACTORS:-}
 [ "$factors" = all ] && factors="as-is flat joined frozen even-vowels even-loudness short-consonants"
+shifts=${SHIFTS:-0}
+for shift in $shifts; do
+    [[ $shift =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "intelligibility: SHIFTS takes milliseconds, not \"$shift\"" >&2; exit 2; }
+done
 
 for p in pocketsphinx_continuous sox espeak-ng python3; do
     command -v "$p" >/dev/null ||
@@ -97,10 +107,33 @@ espeak_11k() {
 # 0.3 s of silence around, and a fixed white-noise floor.
 noise=${NOISE:-0.003}
 channel() {
-    local tmp=$out/log/_t.wav floor=$out/log/_n.wav
-    sox -R "$1" -r 16000 -c 1 -b 16 "$tmp" norm -3 pad 0.3 0.3 2>>"$out/log/sox.log"
+    local tmp=$out/log/_t.wav floor=$out/log/_n.wav lead
+    lead=$(awk -v ms="$3" 'BEGIN { printf "%.4f", 0.3 + ms / 1000 }')
+    sox -R "$1" -r 16000 -c 1 -b 16 "$tmp" norm -3 pad "$lead" 0.3 2>>"$out/log/sox.log"
     sox -R "$tmp" "$floor" synth whitenoise vol "$noise"
     sox -m -v 1 "$tmp" -v 1 "$floor" -b 16 "$2" 2>>"$out/log/sox.log"
+}
+
+# The recogniser's names of a system, one per shift: the system's own for the first, then
+# SYSTEM~2, SYSTEM~3 ...
+shifted_names() {
+    local j=0 shift
+    for shift in $shifts; do
+        j=$((j + 1))
+        if [ "$j" = 1 ]; then echo "$1"; else echo "$1~$j"; fi
+    done
+}
+
+# channels WAV SYSTEM ID: the recording through the channel at every shift.
+channels() {
+    local j=0 shift name
+    for shift in $shifts; do
+        j=$((j + 1))
+        name=$2
+        [ "$j" = 1 ] || name="$2~$j"
+        mkdir -p "$out/wav16/$name"
+        channel "$1" "$out/wav16/$name/$3.wav" "$shift"
+    done
 }
 
 for list in $lists; do
@@ -130,7 +163,7 @@ for list in $lists; do
             fi
         done
         for s in $systems; do
-            [ -f "$out/wav/$s/$id.wav" ] && channel "$out/wav/$s/$id.wav" "$out/wav16/$s/$id.wav"
+            [ -f "$out/wav/$s/$id.wav" ] && channels "$out/wav/$s/$id.wav" "$s" "$id"
         done
     done <"$out/items.tsv"
 
@@ -164,7 +197,7 @@ PY
         echo "$speed $wpm" >>"$out/paces.txt"
         while IFS=$'\t' read -r id kind text; do
             espeak_11k -s "$wpm" "$out/wav/espeakpace$speed/$id.wav"
-            channel "$out/wav/espeakpace$speed/$id.wav" "$out/wav16/espeakpace$speed/$id.wav"
+            channels "$out/wav/espeakpace$speed/$id.wav" "espeakpace$speed" "$id"
         done <"$out/items.tsv"
         systems="$systems espeakpace$speed"
     done <<<"$paces"
@@ -177,38 +210,57 @@ PY
         nice -n 19 python3 "$root/bench/espeak_factors.py" "$f" "$factor_wpm" "$out/log/$s" <"$out/items.tsv"
         while IFS=$'\t' read -r id kind text; do
             to_11k "$out/log/$s/$id.wav" "$out/wav/$s/$id.wav"
-            channel "$out/wav/$s/$id.wav" "$out/wav16/$s/$id.wav"
+            channels "$out/wav/$s/$id.wav" "$s" "$id"
         done <"$out/items.tsv"
         systems="$systems $s"
     done
 
-    for s in $systems; do nice -n 19 python3 "$harness/asr.py" recog "$out" "$s"; done
-    python3 "$harness/asr.py" score "$out" $systems >/dev/null
+    names=$(for s in $systems; do shifted_names "$s"; done)
+    for s in $names; do nice -n 19 python3 "$harness/asr.py" recog "$out" "$s"; done
+    python3 "$harness/asr.py" score "$out" $names >/dev/null
 
     # A row of the report: | system | loop WER (e/n) / kept | context WER (e/n) / kept | ok/N (p%) |
+    # A system's rows at every shift (SYSTEM, SYSTEM~2 ...) add up to their mean.
     awk -F'|' -v list="$list" -v factor_speed="$factor_speed" '
         function first(cell) { match(cell, /[0-9.]+%/); return substr(cell, RSTART, RLENGTH - 1) }
-        function nouns(cell) { match(cell, /[0-9]+\/[0-9]+/); return substr(cell, RSTART, RLENGTH) }
         function speed_of(cell) { gsub(/[^1-5]/, "", cell); return cell }
-        FILENAME ~ /paces.txt$/ { wpm[$0 + 0] = substr($0, index($0, " ") + 1); next }
-        $2 ~ /^ espeak11k / { en = nouns($5); el = first($3); ec = first($4) }
-        $2 ~ /^ korval[1-5] / {
-            s = speed_of($2); kn[s] = nouns($5); kl[s] = first($3); kc[s] = first($4); order[++n] = s
+        function add(name) {
+            if (!(name in count)) names[++n] = name
+            count[name]++
+            match($5, /[0-9]+\/[0-9]+/)
+            split(substr($5, RSTART, RLENGTH), ok, "/")
+            right[name] += ok[1]; total[name] = ok[2]
+            loop[name] += first($3); ctx[name] += first($4)
         }
-        $2 ~ /^ espeakpace[1-5] / { s = speed_of($2); pn[s] = nouns($5); pl[s] = first($3); pc[s] = first($4) }
-        $2 ~ /^ factor-/ {
-            f = $2; gsub(/^ factor-| +$/, "", f); fname[++m] = f; fn[m] = nouns($5); fl[m] = first($3); fc[m] = first($4)
+        # nouns "44/60", or "43.7/60" when shifts were averaged
+        function nouns(name) {
+            if (!(name in count)) return "-"
+            if (count[name] == 1) return right[name] "/" total[name]
+            return sprintf("%.1f/%d", right[name] / count[name], total[name])
+        }
+        function mean(sum, name) {
+            if (!(name in count)) return "-"
+            return sprintf("%.1f", sum / count[name])
+        }
+        FILENAME ~ /paces.txt$/ { wpm[$0 + 0] = substr($0, index($0, " ") + 1); next }
+        $2 ~ /^ (espeak11k|korval[1-5]|espeakpace[1-5]|factor-[a-z-]+)(~[0-9]+)? / {
+            name = $2; gsub(/^ | +$/, "", name); sub(/~[0-9]+$/, "", name); add(name)
         }
         END {
             for (i = 1; i <= n; ++i) {
-                s = order[i]
+                if (names[i] !~ /^korval/) continue
+                s = speed_of(names[i]); k = names[i]; p = "espeakpace" s
                 printf "speed %s, %s lists: nouns %s (espeak-ng 11 kHz 8-bit: %s); sentence word error, word loop %s %% (%s %%), context %s %% (%s %%)\n",
-                    s, list, kn[s], en, kl[s], el, kc[s], ec
+                    s, list, nouns(k), nouns("espeak11k"), mean(loop[k], k), mean(loop["espeak11k"], "espeak11k"),
+                    mean(ctx[k], k), mean(ctx["espeak11k"], "espeak11k")
                 printf "    espeak-ng 11 kHz 8-bit at the pace of speed %s (%s words a minute): nouns %s; word loop %s %%, context %s %%\n",
-                    s, wpm[s], pn[s], pl[s], pc[s]
+                    s, wpm[s], nouns(p), mean(loop[p], p), mean(ctx[p], p)
             }
-            for (i = 1; i <= m; ++i)
+            for (i = 1; i <= n; ++i) {
+                if (names[i] !~ /^factor-/) continue
+                f = names[i]; sub(/^factor-/, "", f)
                 printf "    espeak-ng at the pace of speed %s (%s words a minute), %s: nouns %s; word loop %s %%, context %s %%\n",
-                    factor_speed, wpm[factor_speed], fname[i], fn[i], fl[i], fc[i]
+                    factor_speed, wpm[factor_speed], f, nouns(names[i]), mean(loop[names[i]], names[i]), mean(ctx[names[i]], names[i])
+            }
         }' "$out/paces.txt" "$out/report.md"
 done
