@@ -2,6 +2,7 @@
 """espeak-ng's own speech changed in one property toward the default voice, for the recogniser.
 
     espeak_factors.py FACTOR WPM FOLDER < items.tsv
+    espeak_factors.py --names          (the factors, one a line)
 
 Speaks every item (lines "id<TAB>kind<TAB>text", as the harness lists them) with espeak-ng's
 library, Brazilian Portuguese at WPM words a minute, and writes FOLDER/id.wav (16-bit mono at
@@ -192,6 +193,9 @@ CHANGES = {"joined": join, "frozen": freeze, "even-vowels": even_vowels,
 
 
 def main():
+    if sys.argv[1:] == ["--names"]:
+        print("\n".join(FACTORS))
+        return
     if len(sys.argv) != 4 or sys.argv[1] not in FACTORS or not sys.argv[2].isdigit():
         sys.exit("usage: espeak_factors.py {%s} WPM FOLDER < items.tsv" % "|".join(FACTORS))
     factor, wpm, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]

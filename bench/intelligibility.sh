@@ -44,7 +44,7 @@ fi
 speeds=${SPEEDS:-1 2 3 4 5}
 lists=${LISTS:-harness ours more}
 factors=${FACTORS:-}
-[ "$factors" = all ] && factors="as-is flat joined frozen even-vowels even-loudness short-consonants"
+[ "$factors" = all ] && factors=$(python3 "$root/bench/espeak_factors.py" --names)
 shifts=${SHIFTS:-0}
 for shift in $shifts; do
     [[ $shift =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "intelligibility: SHIFTS takes milliseconds, not \"$shift\"" >&2; exit 2; }
@@ -106,33 +106,31 @@ espeak_11k() {
 # The harness's channel, as its run.sh has it: 16 kHz mono 16-bit, peak-normalised to -3 dBFS,
 # 0.3 s of silence around, and a fixed white-noise floor.
 noise=${NOISE:-0.003}
+# channel WAV OUT LEAD: LEAD seconds of silence before the recording instead of 0.3.
 channel() {
-    local tmp=$out/log/_t.wav floor=$out/log/_n.wav lead
-    lead=$(awk -v ms="$3" 'BEGIN { printf "%.4f", 0.3 + ms / 1000 }')
-    sox -R "$1" -r 16000 -c 1 -b 16 "$tmp" norm -3 pad "$lead" 0.3 2>>"$out/log/sox.log"
+    local tmp=$out/log/_t.wav floor=$out/log/_n.wav
+    sox -R "$1" -r 16000 -c 1 -b 16 "$tmp" norm -3 pad "$3" 0.3 2>>"$out/log/sox.log"
     sox -R "$tmp" "$floor" synth whitenoise vol "$noise"
     sox -m -v 1 "$tmp" -v 1 "$floor" -b 16 "$2" 2>>"$out/log/sox.log"
 }
 
-# The recogniser's names of a system, one per shift: the system's own for the first, then
+# The silence before a recording at each shift, in seconds, worked out once.
+leads=$(for shift in $shifts; do awk -v ms="$shift" 'BEGIN { printf "%.4f\n", 0.3 + ms / 1000 }'; done)
+
+# The recogniser's name of SYSTEM at the J-th shift: the system's own for the first, then
 # SYSTEM~2, SYSTEM~3 ...
-shifted_names() {
-    local j=0 shift
-    for shift in $shifts; do
-        j=$((j + 1))
-        if [ "$j" = 1 ]; then echo "$1"; else echo "$1~$j"; fi
-    done
+shifted_name() {
+    if [ "$2" = 1 ]; then echo "$1"; else echo "$1~$2"; fi
 }
 
 # channels WAV SYSTEM ID: the recording through the channel at every shift.
 channels() {
-    local j=0 shift name
-    for shift in $shifts; do
+    local j=0 lead name
+    for lead in $leads; do
         j=$((j + 1))
-        name=$2
-        [ "$j" = 1 ] || name="$2~$j"
+        name=$(shifted_name "$2" "$j")
         mkdir -p "$out/wav16/$name"
-        channel "$1" "$out/wav16/$name/$3.wav" "$shift"
+        channel "$1" "$out/wav16/$name/$3.wav" "$lead"
     done
 }
 
@@ -150,7 +148,7 @@ for list in $lists; do
     mkdir -p "$out/log"
     systems="espeak11k"
     for speed in $speeds; do systems="$systems korval$speed"; done
-    for s in $systems; do mkdir -p "$out/wav/$s" "$out/wav16/$s"; done
+    for s in $systems; do mkdir -p "$out/wav/$s"; done
     python3 "$harness/asr.py" build "$out" >"$out/log/build.log"
     python3 "$harness/asr.py" items >"$out/items.tsv"
     while IFS=$'\t' read -r id kind text; do
@@ -193,7 +191,7 @@ for speed in speeds:
 PY
 )
     while read -r speed wpm; do
-        mkdir -p "$out/wav/espeakpace$speed" "$out/wav16/espeakpace$speed"
+        mkdir -p "$out/wav/espeakpace$speed"
         echo "$speed $wpm" >>"$out/paces.txt"
         while IFS=$'\t' read -r id kind text; do
             espeak_11k -s "$wpm" "$out/wav/espeakpace$speed/$id.wav"
@@ -206,7 +204,7 @@ PY
     read -r factor_speed factor_wpm <<<"$paces"
     for f in $factors; do
         s=factor-$f
-        mkdir -p "$out/wav/$s" "$out/wav16/$s" "$out/log/$s"
+        mkdir -p "$out/wav/$s" "$out/log/$s"
         nice -n 19 python3 "$root/bench/espeak_factors.py" "$f" "$factor_wpm" "$out/log/$s" <"$out/items.tsv"
         while IFS=$'\t' read -r id kind text; do
             to_11k "$out/log/$s/$id.wav" "$out/wav/$s/$id.wav"
@@ -215,7 +213,10 @@ PY
         systems="$systems $s"
     done
 
-    names=$(for s in $systems; do shifted_names "$s"; done)
+    names=$(for s in $systems; do
+        j=0
+        for lead in $leads; do j=$((j + 1)); shifted_name "$s" "$j"; done
+    done)
     for s in $names; do nice -n 19 python3 "$harness/asr.py" recog "$out" "$s"; done
     python3 "$harness/asr.py" score "$out" $names >/dev/null
 
