@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/scratch_folder.h"
 #include "voicekit/file_io.h"
 
 namespace voicekit {
@@ -60,15 +61,13 @@ TEST(Cp1252, UnassignedBytes) {
     }
 }
 
+// Each test has a folder of its own: ctest runs the tests of this fixture side by side.
 class ConvertTextFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::path(testing::TempDir()) / "voicekit_text";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+    std::string Path(const char* name) const {
+        return (std::filesystem::path(scratch_.Path()) / name).string();
     }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    std::filesystem::path dir_;
+    platform::testing::ScratchFolder scratch_;
 };
 
 TEST_F(ConvertTextFileTest, WritesWindowsLinesInTheCodePage) {

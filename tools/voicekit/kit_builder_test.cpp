@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/testing/scratch_folder.h"
 #include "voicekit/file_io.h"
 #include "voicekit/wave_file.h"
 
@@ -32,8 +33,8 @@ TEST(ShapeSound, QuietSpeechRateSoundBecomesATrimmedLoudKitSound) {
 }
 
 TEST(WriteEffects, WritesBothNamedSounds) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "voicekit_effects";
-    std::filesystem::remove_all(dir);
+    const platform::testing::ScratchFolder scratch;
+    const auto dir = std::filesystem::path(scratch.Path()) / "effects";
     ASSERT_TRUE(WriteEffects(dir.string()).ok);
     for (const char* name : {"ACERTO.wav", "GANHOU.wav"}) {
         std::string file;

@@ -8,6 +8,7 @@
 #include "diphone/synthesizer.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/scratch_folder.h"
 #include "voicekit/file_io.h"
 #include "voicekit/unit_builder.h"
 
@@ -16,21 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the test's temporary folder, removed at the end.
+// A fresh folder of the test's own (ctest runs tests side by side), removed at the end.
 class TempFolder {
   public:
-    explicit TempFolder(const char* name) : path_(fs::path(testing::TempDir()) / name) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
+    std::string Path(const std::string& name = "") const {
+        return (fs::path(scratch_.Path()) / name).string();
     }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string Path(const std::string& name = "") const { return (path_ / name).string(); }
 
   private:
-    fs::path path_;
+    platform::testing::ScratchFolder scratch_;
 };
 
 // A unit whose bytes tell it apart from the others.
@@ -48,7 +43,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(UnitDatabase, WritesSortedFifteenByteRecordsAndTheSamplesInTheirOrder) {
-    TempFolder folder("units_layout");
+    TempFolder folder;
     std::string error;
     ASSERT_TRUE(WriteUnitDatabase(folder.Path(), "VOZ", {Unit("$KA", 2), Unit("$A", 3)}, error))
         << error;
@@ -75,7 +70,7 @@ TEST(UnitDatabase, RefusesUnitsARecordCannotHold) {
         {"too long", {Unit("$A", 65536)}},
     };
     for (const Case& c : cases) {
-        TempFolder folder("units_refused");
+        TempFolder folder;
         std::string error;
         EXPECT_FALSE(WriteUnitDatabase(folder.Path(), "VOZ", c.units, error)) << c.why;
         EXPECT_FALSE(error.empty()) << c.why;
@@ -85,7 +80,7 @@ TEST(UnitDatabase, RefusesUnitsARecordCannotHold) {
 }
 
 TEST(UnitDatabase, ReadsBackWhatItWroteAndRefusesRecordsOutsideTheData) {
-    TempFolder folder("units_read");
+    TempFolder folder;
     std::string error;
     ASSERT_TRUE(WriteUnitDatabase(folder.Path(), "VOZ", {Unit("$ZA", 5), Unit("$A", 3)}, error));
     const auto units = ReadUnitDatabase(folder.Path(), "VOZ");
@@ -118,7 +113,7 @@ std::vector<uint8_t> Head(const StoredUnit& unit, size_t count) {
 // The program's own loader finds every unit by bisection and copies its samples: the names,
 // the order of the records and every length and offset must be as it expects.
 TEST(UnitDatabase, TheSynthesizerLoadsItAndPlaysItsUnits) {
-    TempFolder drive("units_drive");
+    TempFolder drive;
     const std::string units_folder = drive.Path("tarvel/som/difones");
     fs::create_directories(drive.Path("tarvel/som/letras"));
     ASSERT_TRUE(WriteWholeFile(drive.Path("WINDOWS/KORVAL.INI"),

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/scratch_folder.h"
 #include "voicekit/file_io.h"
 
 namespace voicekit {
@@ -31,8 +32,8 @@ TEST(MakeWaveHeader, ByteRateFollowsTheFormat) {
 }
 
 TEST(WriteWaveFile, HeaderThenSamples) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "voicekit_wave";
-    std::filesystem::remove_all(dir);
+    const platform::testing::ScratchFolder scratch;
+    const auto dir = std::filesystem::path(scratch.Path());
     const std::string path = (dir / "nested" / "_65.wav").string();
     const std::vector<uint8_t> samples = {128, 200, 50, 128};
     ASSERT_TRUE(WriteWaveFile(path, samples, kKitRate));
@@ -46,8 +47,8 @@ TEST(WriteWaveFile, HeaderThenSamples) {
 }
 
 TEST(WriteWaveFile, UnwritablePathIsAFailure) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "voicekit_wave_bad";
-    std::filesystem::create_directories(dir);
+    const platform::testing::ScratchFolder scratch;
+    const auto dir = std::filesystem::path(scratch.Path());
     ASSERT_TRUE(WriteWholeFile((dir / "plain").string(), "x"));
     // A folder cannot be made where a file already stands.
     EXPECT_FALSE(WriteWaveFile((dir / "plain" / "a.wav").string(), {}, kKitRate));
