@@ -137,7 +137,8 @@ TEST(ToUnsigned8, KeepsASoundQuieterThanOneStepOnAverage) {
     constexpr float kStep = 1.0f / 127.0f;
     std::vector<float> in(44100);
     for (size_t i = 0; i < in.size(); ++i)
-        in[i] = 0.4f * kStep * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * i / 11025.0));
+        in[i] =
+            0.4f * kStep * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * i / 11025.0));
     const std::vector<uint8_t> out = ToUnsigned8(in);
     double projection = 0;
     double energy = 0;
