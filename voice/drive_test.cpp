@@ -216,6 +216,9 @@ std::map<std::string, std::pair<size_t, size_t>> VowelStarts(const std::string& 
 // after a cut to 900 samples, and every m, n, l and lh syllable none at all).
 TEST(Drive, TheCutOfEverySpeedLeavesEverySyllableItsVowel) {
     constexpr size_t kLeastVowel = 331;  // 30 ms
+    // A reduced final vowel ($LIH) is short in the recording itself: 30 ms of "li" after the
+    // stress at 200 words a minute is all espeak-ng says of it.
+    constexpr size_t kLeastReducedVowel = 276;  // 25 ms
     for (const SpeedVoice& voice : SpeedVoices()) {
         SCOPED_TRACE("speed " + std::to_string(voice.speed) + ", " + voice.base);
         const auto starts = VowelStarts(voice.base);
@@ -234,7 +237,9 @@ TEST(Drive, TheCutOfEverySpeedLeavesEverySyllableItsVowel) {
             const auto least = static_cast<size_t>(std::max(voice.sobrafon, 0));
             size_t kept = length > cut ? length - cut : 0;
             if (kept < least) kept = std::min(least, length);
-            EXPECT_GE(kept, found->second.second + kLeastVowel)
+            const size_t least_vowel =
+                voicekit::IsReducedVowel(unit.name) ? kLeastReducedVowel : kLeastVowel;
+            EXPECT_GE(kept, found->second.second + least_vowel)
                 << unit.name << " keeps " << kept << " of " << length
                 << " samples, its vowel begins at " << found->second.second;
         }

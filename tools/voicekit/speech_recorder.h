@@ -12,7 +12,12 @@
 namespace voicekit {
 
 struct RecorderSettings {
-    std::string voice = "pt-br";
+    // The Brazilian voice through espeak-ng's Klatt synthesizer (its fourth voice source): cut
+    // into syllables and joined again, its units were understood far better by a speech
+    // recogniser than those of the voice's default synthesizer, in words and above all in
+    // sentences, and the letters and words come from the same voice so that the game speaks
+    // with one voice.
+    std::string voice = "pt-br+klatt4";
     int words_per_minute = 145;  // a little slower than the engine's 175, for clear single words
     // 0 speaks on one pitch (about 89 Hz), which the player's period dropping relies on;
     // nullopt keeps the voice's own intonation.
