@@ -7,6 +7,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace voicekit {
 namespace {
@@ -32,6 +33,19 @@ int CollectSamples(short* samples, int count, espeak_EVENT* events) {
     return 0;
 }
 
+// espeak-ng speaks "pt-br+klatt4" without its variant, and says nothing, when the variant is
+// not installed: the kit would be recorded by another synthesizer unnoticed.
+bool VariantIsInstalled(const std::string& voice) {
+    const size_t plus = voice.find('+');
+    if (plus == std::string::npos) return true;
+    const char* data = nullptr;
+    espeak_Info(&data);
+    if (data == nullptr) return false;
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(data) / "voices" / "!v" / voice.substr(plus + 1), ignored);
+}
+
 }  // namespace
 
 SpeechRecorder::~SpeechRecorder() {
@@ -47,7 +61,10 @@ bool SpeechRecorder::Open(const RecorderSettings& settings) {
         rate_ = static_cast<uint32_t>(rate);
         espeak_SetSynthCallback(CollectSamples);
     }
-    if (espeak_SetVoiceByName(settings.voice.c_str()) != EE_OK) return false;
+    if (!VariantIsInstalled(settings.voice) ||
+        espeak_SetVoiceByName(settings.voice.c_str()) != EE_OK) {
+        return false;
+    }
     if (settings.pitch_range &&
         espeak_SetParameter(espeakRANGE, *settings.pitch_range, 0) != EE_OK) {
         return false;

@@ -44,7 +44,7 @@ class SpeechRecorder {
     ~SpeechRecorder();
 
     // Starts the engine with the voice, or gives the started engine new settings; false when
-    // the engine or the voice is missing.
+    // the engine, the voice or the voice's variant is missing.
     bool Open(const RecorderSettings& settings);
     // Samples per second of what Record returns; 0 before Open.
     uint32_t SampleRate() const { return rate_; }

@@ -131,6 +131,14 @@ TEST_F(UnitRecording, AFasterRateGivesShorterUnits) {
     EXPECT_LT(at_280.units[0].samples.size(), at_165.units[0].samples.size() * 3 / 4);
 }
 
+TEST_F(UnitRecording, AMissingVoiceVariantIsRefusedNotSpokenByAnotherSynthesizer) {
+    SpeechRecorder& recorder = *recorder_;
+    RecorderSettings missing = UnitRecorderSettings();
+    missing.voice = "pt-br+no-such-variant";
+    EXPECT_FALSE(recorder.Open(missing));
+    ASSERT_TRUE(recorder.Open(UnitRecorderSettings()));
+}
+
 // Share of the energy of `samples` (8-bit, 11 025 Hz) that lies from `low` to `high` Hz, in dB,
 // over one 512-sample frame from `from`.
 double BandShareDb(const std::vector<uint8_t>& samples, size_t from, double low, double high) {
