@@ -117,21 +117,23 @@ channel() {
 # The silence before a recording at each shift, in seconds, worked out once.
 leads=$(for shift in $shifts; do awk -v ms="$shift" 'BEGIN { printf "%.4f\n", 0.3 + ms / 1000 }'; done)
 
-# The recogniser's name of SYSTEM at the J-th shift: the system's own for the first, then
+# The recogniser's names of SYSTEM, one per shift: the system's own for the first, then
 # SYSTEM~2, SYSTEM~3 ...
-shifted_name() {
-    if [ "$2" = 1 ]; then echo "$1"; else echo "$1~$2"; fi
+shifted_names() {
+    local j=0 lead
+    for lead in $leads; do
+        j=$((j + 1))
+        if [ "$j" = 1 ]; then echo "$1"; else echo "$1~$j"; fi
+    done
 }
 
 # channels WAV SYSTEM ID: the recording through the channel at every shift.
 channels() {
-    local j=0 lead name
-    for lead in $leads; do
-        j=$((j + 1))
-        name=$(shifted_name "$2" "$j")
+    local name lead
+    while read -r name lead; do
         mkdir -p "$out/wav16/$name"
         channel "$1" "$out/wav16/$name/$3.wav" "$lead"
-    done
+    done < <(paste -d ' ' <(shifted_names "$2") <(echo "$leads"))
 }
 
 for list in $lists; do
@@ -213,10 +215,7 @@ PY
         systems="$systems $s"
     done
 
-    names=$(for s in $systems; do
-        j=0
-        for lead in $leads; do j=$((j + 1)); shifted_name "$s" "$j"; done
-    done)
+    names=$(for s in $systems; do shifted_names "$s"; done)
     for s in $names; do nice -n 19 python3 "$harness/asr.py" recog "$out" "$s"; done
     python3 "$harness/asr.py" score "$out" $names >/dev/null
 

@@ -64,9 +64,7 @@ TEST(Cp1252, UnassignedBytes) {
 // Each test has a folder of its own: ctest runs the tests of this fixture side by side.
 class ConvertTextFileTest : public testing::Test {
   protected:
-    std::string Path(const char* name) const {
-        return (std::filesystem::path(scratch_.Path()) / name).string();
-    }
+    std::string Path(const char* name) const { return scratch_.Path() + "/" + name; }
     platform::testing::ScratchFolder scratch_;
 };
 

@@ -17,17 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder of the test's own (ctest runs tests side by side), removed at the end.
-class TempFolder {
-  public:
-    std::string Path(const std::string& name = "") const {
-        return (fs::path(scratch_.Path()) / name).string();
-    }
-
-  private:
-    platform::testing::ScratchFolder scratch_;
-};
-
 // A unit whose bytes tell it apart from the others.
 StoredUnit Unit(const std::string& name, size_t length) {
     StoredUnit unit{name, std::vector<uint8_t>(length)};
@@ -43,11 +32,11 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(UnitDatabase, WritesSortedFifteenByteRecordsAndTheSamplesInTheirOrder) {
-    TempFolder folder;
+    const platform::testing::ScratchFolder folder;
     std::string error;
     ASSERT_TRUE(WriteUnitDatabase(folder.Path(), "VOZ", {Unit("$KA", 2), Unit("$A", 3)}, error))
         << error;
-    const std::string index = ReadFile(folder.Path("VOZ.IND"));
+    const std::string index = ReadFile(folder.Path() + "/VOZ.IND");
     const std::string expected_index = std::string("\x02$A\0\0\0\0\0\0\x03\0\0\0\0\0", 15) +
                                        std::string("\x03$KA\0\0\0\0\0\x02\0\x03\0\0\0", 15);
     EXPECT_EQ(index, expected_index);
@@ -55,7 +44,7 @@ TEST(UnitDatabase, WritesSortedFifteenByteRecordsAndTheSamplesInTheirOrder) {
     const StoredUnit ka = Unit("$KA", 2);
     std::string expected_data(a.samples.begin(), a.samples.end());
     expected_data.append(ka.samples.begin(), ka.samples.end());
-    EXPECT_EQ(ReadFile(folder.Path("VOZ.DIF")), expected_data);
+    EXPECT_EQ(ReadFile(folder.Path() + "/VOZ.DIF"), expected_data);
 }
 
 TEST(UnitDatabase, RefusesUnitsARecordCannotHold) {
@@ -70,17 +59,17 @@ TEST(UnitDatabase, RefusesUnitsARecordCannotHold) {
         {"too long", {Unit("$A", 65536)}},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
+        const platform::testing::ScratchFolder folder;
         std::string error;
         EXPECT_FALSE(WriteUnitDatabase(folder.Path(), "VOZ", c.units, error)) << c.why;
         EXPECT_FALSE(error.empty()) << c.why;
-        EXPECT_FALSE(fs::exists(folder.Path("VOZ.IND"))) << c.why;
+        EXPECT_FALSE(fs::exists(folder.Path() + "/VOZ.IND")) << c.why;
     }
     EXPECT_EQ(CheckUnits({Unit("$TCHATIL", 65535), StoredUnit{"$NN", {}}}), "");
 }
 
 TEST(UnitDatabase, ReadsBackWhatItWroteAndRefusesRecordsOutsideTheData) {
-    TempFolder folder;
+    const platform::testing::ScratchFolder folder;
     std::string error;
     ASSERT_TRUE(WriteUnitDatabase(folder.Path(), "VOZ", {Unit("$ZA", 5), Unit("$A", 3)}, error));
     const auto units = ReadUnitDatabase(folder.Path(), "VOZ");
@@ -89,7 +78,7 @@ TEST(UnitDatabase, ReadsBackWhatItWroteAndRefusesRecordsOutsideTheData) {
     EXPECT_EQ((*units)[0].name, "$A");
     EXPECT_EQ((*units)[1].samples, Unit("$ZA", 5).samples);
 
-    ASSERT_TRUE(WriteWholeFile(folder.Path("VOZ.DIF"), "abc"));
+    ASSERT_TRUE(WriteWholeFile(folder.Path() + "/VOZ.DIF", "abc"));
     EXPECT_FALSE(ReadUnitDatabase(folder.Path(), "VOZ"));
     EXPECT_FALSE(ReadUnitDatabase(folder.Path(), "NADA"));
 }
@@ -113,10 +102,10 @@ std::vector<uint8_t> Head(const StoredUnit& unit, size_t count) {
 // The program's own loader finds every unit by bisection and copies its samples: the names,
 // the order of the records and every length and offset must be as it expects.
 TEST(UnitDatabase, TheSynthesizerLoadsItAndPlaysItsUnits) {
-    TempFolder drive;
-    const std::string units_folder = drive.Path("tarvel/som/difones");
-    fs::create_directories(drive.Path("tarvel/som/letras"));
-    ASSERT_TRUE(WriteWholeFile(drive.Path("WINDOWS/KORVAL.INI"),
+    const platform::testing::ScratchFolder drive;
+    const std::string units_folder = drive.Path() + "/tarvel/som/difones";
+    fs::create_directories(drive.Path() + "/tarvel/som/letras");
+    ASSERT_TRUE(WriteWholeFile(drive.Path() + "/WINDOWS/KORVAL.INI",
                                "[TRADUTOR]\r\ndirLetras=C:\\tarvel\\som\\letras\r\n"
                                "DIRDIFONES=C:\\tarvel\\som\\difones\r\n"));
     ASSERT_TRUE(WriteWholeFile(units_folder + "/regras.rgr", ""));
